@@ -1,0 +1,6 @@
+// Follow-on words offered after a character has been committed.
+#pragma once
+
+// Looks the committed text (at most 2 UTF-16 units) up in the association
+// index and fills the candidate list and line with what follows it.
+void EngineAfterCommit(const char16_t* text);

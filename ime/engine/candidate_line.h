@@ -1,0 +1,36 @@
+// What the candidate bar shows and hit-tests: the numbered candidates that
+// fit the bar's width on the first row, the composition on the second.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+const int kLineTextUnits = 1026;
+const int kCompositionUnits = 16;
+const int kDisplayTextUnits = 1028;
+const int kHitBoxes = 10;
+const int kLabelUnits = 36;
+
+struct CandidateLine {
+  char16_t lineText[kLineTextUnits];
+  char16_t compositionText[kCompositionUnits];
+  char16_t displayText[kDisplayTextUnits];
+  PixelRect hitBoxes[kHitBoxes];
+  int32_t hitBoxCount;
+  PlatformHandle barWindow;  // the candidate bar, null while there is none; not owned
+};
+
+extern CandidateLine Line;
+
+void ResetCandidateLine();
+// Appends a label when it fits the bar's text room; LF alone finishes the line (false).
+bool AppendCandidateLabel(const char16_t* label);
+void FinishCandidateLine();
+void SetCompositionText(const char* code);
+// Labels the candidates of the list while they fit; sets shownCount; finishes the line.
+void BuildCandidateLine();
+// Formats the label of candidate index with text into out (kLabelUnits).
+void FormatCandidateLabel(int index, const char16_t* text, char16_t* out);
+// Hands the bar window to the model (null when the bar is destroyed).
+void SetCandidateLineWindow(PlatformHandle bar);

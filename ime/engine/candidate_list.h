@@ -1,0 +1,34 @@
+// The page of candidates: at most one page (11) or one set of association
+// texts (10), each a UTF-16 text of at most 31 units.
+#pragma once
+
+#include <cstdint>
+
+const int kCandidateUnits = 32;     // 31 units and a NUL
+const int kCandidateGbkBytes = 63;  // the most GBK bytes one candidate is made from
+
+struct CandidateNode {
+  char16_t text[kCandidateUnits];
+  CandidateNode* next;
+};
+
+class CCandidateList {
+ public:
+  CCandidateList();
+  ~CCandidateList();
+
+  // Converts the NUL-terminated GBK text through ActiveConverter and links it
+  // at the tail. False (nothing added) when no unit was converted or memory ran out.
+  bool Append(const char* gbk);
+  // Copies candidate index (from 0) with its NUL into out (>= 32 units).
+  bool GetText(int index, char16_t* out) const;
+  int32_t Count() const { return count; }
+  void Clear();
+  // Exchanges the texts of the first candidate and candidate index; index 0
+  // and indexes at or beyond the count change nothing.
+  void SwapWithFirst(int index);
+
+  CandidateNode* head;
+  CandidateNode* tail;
+  int32_t count;
+};

@@ -1,0 +1,48 @@
+// The composition and the engine's key handling: letters compose a code,
+// each change looks the code up, paging keys move through the candidates and
+// selection keys hand back the chosen text.
+#pragma once
+
+#include <cstdint>
+
+#include "ime/engine/code_table.h"
+
+// Engine key codes that are virtual keys rather than characters.
+enum : int32_t {
+  kKeyBackspace = 8,
+  kKeyEnter = 13,
+  kKeyShift = 16,
+  kKeyEscape = 27,
+  kKeyLeft = 37,
+  kKeyUp = 38,
+  kKeyRight = 39,
+  kKeyDown = 40,
+};
+
+// Page sizes already passed, as digit characters, so "-" can go back.
+class CPageStack {
+ public:
+  CPageStack();
+  ~CPageStack();
+  void Push(int32_t n);  // ignored for n >= 10
+  int32_t Pop();         // 0 when empty
+  bool IsEmpty() const { return length == 0; }
+  void Clear();
+  void Free();
+
+  int32_t capacity;
+  int32_t length;
+  char* buffer;  // owned
+};
+
+extern char codeBuffer[kMaxCodeLetters + 1];
+extern int32_t pageOffset;
+extern int32_t shownCount;
+
+const int kEngineOutputUnits = 34;
+
+// Handles one key code; out (>= 32 units) receives the text to commit.
+// Returns non-zero when the key was consumed.
+int32_t EngineHandleKey(int32_t key, char16_t* out);
+// Re-reads "4ChOnly", "4ChStop" and "Curfollow" with their defaults.
+void ReadEngineOptions();

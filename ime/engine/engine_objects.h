@@ -1,0 +1,21 @@
+// The engine's module-level objects. They are built when the library is
+// loaded, in this order, and torn down in the reverse order when it is
+// unloaded (so the frequency store is written back first).
+#pragma once
+
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/code_table.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/freq_store.h"
+
+extern CCandidateList CandidateList;
+extern CIndexFiles IndexFiles;
+extern CCodeTable CodeTable;
+extern CPageStack PageStack;
+extern CFreqStore FreqStore;
+
+// Load steps of the objects: the association index and the frequency file.
+void LoadEngineModule();
+// Teardown in reverse order: frequency store saved and freed, page stack,
+// code table closed and freed, index texts freed, candidate list emptied.
+void UnloadEngineModule();

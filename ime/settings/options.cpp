@@ -1,0 +1,8 @@
+#include "ime/settings/options.h"
+
+int32_t Option4ChOnly = 0;
+int32_t Option4ChStop = 0;
+int32_t OptionCurfollow = 0;
+int32_t OptionDisableDefaultIME = 0;
+
+const char16_t kSettingsKey[] = u"SOFTWARE\\TekaCE";

@@ -1,0 +1,64 @@
+// 8-bit text of the device build: the platform's MLang service through COM,
+// and WideCharToMultiByte with the OEM code page.
+#include <windows.h>
+#include <mlang.h>
+#include <objbase.h>
+
+#include "ime/engine/text_converter.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The import libraries lack these two identifiers.
+const CLSID kClsidMultiLanguage = {0x275C23E2, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
+const IID kIidMultiLanguage = {0x275C23E1, 0x3747, 0x11D0, {0x9F, 0xEA, 0x00, 0xAA, 0x00, 0x3F, 0x86, 0x46}};
+
+}  // namespace
+
+CTextConverter::CTextConverter() : codePage(936), service(nullptr), comStarted(false) {}
+
+CTextConverter::~CTextConverter() { Destroy(); }
+
+void CTextConverter::Create() {
+  if (service != nullptr) return;
+  // A host thread that is already single-threaded refuses the multithreaded
+  // model; the service still works on its apartment, and only a successful
+  // initialisation is paired with CoUninitialize.
+  HRESULT hr = CoInitializeEx(nullptr, 0);
+  comStarted = hr == S_OK || hr == S_FALSE;
+  IMultiLanguage* ml = nullptr;
+  if (FAILED(CoCreateInstance(kClsidMultiLanguage, nullptr, CLSCTX_INPROC_SERVER, kIidMultiLanguage,
+                              reinterpret_cast<void**>(&ml)))) {
+    ml = nullptr;
+  }
+  service = ml;
+}
+
+bool CTextConverter::SetCodePage(uint32_t cp) {
+  codePage = cp;
+  return true;
+}
+
+int CTextConverter::ToUnicode(const char* src, int len, char16_t* dst, int cap) {
+  IMultiLanguage* ml = static_cast<IMultiLanguage*>(service);
+  if (ml == nullptr || src == nullptr || dst == nullptr || cap <= 0) return 0;
+  UINT srcCount = UINT((len > 0 ? len : lstrlenA(src)) + 1);  // the NUL goes along
+  UINT dstCount = UINT(cap);
+  DWORD mode = 0;
+  ml->ConvertStringToUnicode(&mode, codePage, const_cast<CHAR*>(src), &srcCount,
+                             reinterpret_cast<WCHAR*>(dst), &dstCount);
+  // The service's count is trusted no further than the capacity.
+  return dstCount > UINT(cap) ? 0 : int(dstCount);
+}
+
+void CTextConverter::Destroy() {
+  if (service != nullptr) static_cast<IMultiLanguage*>(service)->Release();
+  service = nullptr;
+  if (comStarted) CoUninitialize();
+  comStarted = false;
+}
+
+int WideToOemBytes(const char16_t* src, int srcLen, char* dst, int cap) {
+  if (src == nullptr || dst == nullptr || cap <= 0) return 0;
+  return WideCharToMultiByte(CP_OEMCP, 0, reinterpret_cast<const wchar_t*>(src), srcLen, dst, cap, nullptr, nullptr);
+}

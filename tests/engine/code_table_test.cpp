@@ -1,0 +1,185 @@
+// Prefix index lookups, range reads and the cursor, on small tables.
+#include <string>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+#include <vector>
+
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// The example of the index format: "a" at 0, "aa" at 7, "ab" at 130.
+std::string ExampleTable() {
+  std::string t = "a x\r\nxx";         // 7 bytes: the block of a
+  t += "aa y\r\n";                     // the block of aa starts at 7
+  while (t.size() < 130) t += "aab z\r\n";
+  t.resize(130);
+  t += "ab w\r\n";
+  return t;
+}
+
+struct RangeCase {
+  const char* code;
+  int32_t start;
+  int32_t end;
+};
+
+class CodeTableTest : public EngineTest {};
+
+TEST_F(CodeTableTest, ExampleIndexGivesEachPrefixItsBlock) {
+  std::string index = "a  0\naa 7\nab 130\n";
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, ExampleTable()));
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, index));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  const RangeCase cases[] = {{"a", 0, 7}, {"aa", 7, 130}, {"aab", 7, 130}, {"aazz", 7, 130}, {"ab", 130, -1}};
+  for (const RangeCase& c : cases) {
+    int32_t start = -1, end = -1;
+    EXPECT_TRUE(IndexFiles.FindPrefixRange(c.code, &start, &end)) << c.code;
+    EXPECT_EQ(start, c.start) << c.code;
+    EXPECT_EQ(end, c.end) << c.code;
+  }
+  // The block of a holds exactly bytes 0 up to 7.
+  ASSERT_TRUE(CodeTable.LoadRange(0, 7));
+  EXPECT_EQ(std::string(CodeTable.rangeBuffer), "a x\r\nxx");
+  // The last block runs to the end of the file.
+  ASSERT_TRUE(CodeTable.LoadRange(130, -1));
+  EXPECT_EQ(std::string(CodeTable.rangeBuffer), "ab w\r\n");
+}
+
+TEST_F(CodeTableTest, IndexLineEndsAndLastLine) {
+  std::string table = ExampleTable();
+  struct {
+    const char* name;
+    std::string index;
+    bool lastFound;
+  } cases[] = {
+      {"LF", "a  0\naa 7\nab 130\n", true},
+      {"CR LF", "a  0\r\naa 7\r\nab 130\r\n", true},
+      {"last line without LF", "a  0\naa 7\nab 130", false},
+  };
+  for (const auto& c : cases) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    int32_t start = -1, end = -1;
+    EXPECT_TRUE(IndexFiles.FindPrefixRange("aa", &start, &end)) << c.name;
+    EXPECT_EQ(start, 7) << c.name;
+    EXPECT_EQ(end, c.lastFound ? 130 : -1) << c.name;
+    start = end = -1;
+    EXPECT_EQ(IndexFiles.FindPrefixRange("ab", &start, &end), c.lastFound) << c.name;
+  }
+}
+
+TEST_F(CodeTableTest, CursorGoesToFirstLineOfTheCode) {
+  InstallLines({"ab x1", "ab x2", "abc y1", "abc y2", "abd z"});
+  EXPECT_EQ(Lookup("abc"), 2);
+  EXPECT_THAT(Candidates(), ElementsAre("y1", "y2"));
+  EXPECT_EQ(Lookup("ab"), 5);
+  EXPECT_THAT(Candidates(), ElementsAre("x1", "x2", "y1", "y2", "z"));
+  // A code that opens its block.
+  InstallLines({"abc first", "abd second"});
+  EXPECT_EQ(Lookup("abc"), 1);
+  EXPECT_THAT(Candidates(), ElementsAre("first"));
+  // No line of the block begins with the code.
+  InstallLines({"ab x1", "abd z"});
+  EXPECT_EQ(Lookup("abc"), -1);
+  EXPECT_THAT(Candidates(), IsEmpty());
+}
+
+TEST_F(CodeTableTest, OneLetterCodeSeesOnlyItsOwnBlock) {
+  InstallLines({"n 你", "na 那", "ni 你"});
+  EXPECT_EQ(Lookup("n"), 1);
+  EXPECT_THAT(Candidates(), ElementsAre("你"));
+  EXPECT_EQ(Lookup("ni"), 1);
+  EXPECT_THAT(Candidates(), ElementsAre("你"));
+}
+
+TEST_F(CodeTableTest, ReopeningKeepsOneTableHandle) {
+  InstallLines({"ni 你"});
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_NE(CodeTable.file, InvalidFileHandle());
+  CodeTable.Close();
+  // Had an earlier handle stayed open, the table could not be rewritten now.
+  EXPECT_TRUE(WriteDeviceFile(kTablePath, Gbk("ni 呢\r\n")));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(Lookup("ni"), 1);
+  EXPECT_THAT(Candidates(), ElementsAre("呢"));
+#ifndef _WIN32
+  // Natively, count the process's descriptors: reopening adds none.
+  auto openFiles = [] {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1;
+    return n;
+  };
+  int before = openFiles();
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(openFiles(), before);
+#endif
+}
+
+TEST_F(CodeTableTest, MissingFilesGiveNoCandidates) {
+  // No files at all.
+  EXPECT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(Lookup("ni"), -1);
+  EXPECT_FALSE(OpenCodeTableFiles(u""));
+  // Index without table: the range cannot be read.
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, "ni 0\r\n"));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(Lookup("ni"), -1);
+  EXPECT_FALSE(CodeTable.LoadRange(0, -1));
+  // Table without index.
+  RemoveDeviceFile(kIndexPath);
+  CodeTable.Close();
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, Gbk("ni 你\r\n")));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(Lookup("ni"), -1);
+  EXPECT_THAT(Candidates(), IsEmpty());
+}
+
+// Malformed data files: every case ends in no candidates or a shorter page,
+// never in a read outside a buffer (the sanitizer build checks that).
+TEST_F(CodeTableTest, MalformedFilesFallBackSilently) {
+  struct Case {
+    const char* name;
+    std::string table;
+    std::string index;
+    const char* code;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"empty table and index", "", "", "ni", {}},
+      {"empty table", "", "ni 0\r\n", "ni", {}},
+      {"empty index", Gbk("ni 你\r\n"), "", "ni", {}},
+      {"offset beyond the end", Gbk("ni 你\r\n"), "ni 500\r\nnv 900\r\n", "ni", {}},
+      {"start after end", Gbk("ni 你\r\nnv 女\r\n"), "ni 8\r\nnv 2\r\n", "ni", {}},
+      {"negative start", Gbk("ni 你\r\n"), "ni -5\r\n", "ni", {}},
+      {"minus one start", Gbk("ni 你\r\n"), "ni -1\r\n", "ni", {}},
+      {"more than 15 digits", Gbk("ni 你\r\n"), "ni 1234567890123456789\r\n", "ni", {}},
+      {"only 15 characters are read", Gbk("ni 你\r\n"), "ni 0000000000000000000000007\r\n", "ni", {"你"}},
+      {"huge number", Gbk("ni 你\r\n"), "ni 99999999999999\r\n", "ni", {}},
+      {"end offset is garbage", Gbk("ni 你\r\n"), "ni 0\r\nnv zz\r\n", "ni", {}},
+      {"leading blanks", Gbk("ni 你\r\n"), "ni    0\r\n", "ni", {"你"}},
+      {"line without a blank ends the page", Gbk("ni 你\r\nnibad\r\nni 呢\r\n"), "ni 0\r\n", "ni", {"你"}},
+      {"last line without line end", Gbk("ni 你\r\nni 呢"), "ni 0\r\n", "ni", {"你"}},
+      {"NUL inside the table ends the page", Gbk("ni 你\r\n") + std::string("ni \0x\r\n", 7) + Gbk("ni 呢\r\n"),
+       "ni 0\r\n", "ni", {"你"}},
+      {"index with only a key", Gbk("ni 你\r\n"), "ni", "ni", {}},
+      {"index line cut in the next key", Gbk("ni 你\r\n"), "ni 0\r\nn", "ni", {"你"}},
+  };
+  for (const Case& c : cases) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, c.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    Lookup(c.code);
+    EXPECT_EQ(Candidates(), c.expected) << c.name;
+  }
+}
+
+}  // namespace

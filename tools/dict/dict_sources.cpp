@@ -1,0 +1,274 @@
+#include "tools/dict/dict_sources.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tools/dict/dict_text.h"
+
+namespace dict {
+namespace {
+
+std::string Where(const std::string& path, size_t line) { return path + ":" + std::to_string(line) + ": "; }
+
+// Input iterator over a buffer that counts the line ends it passes, so the
+// JSON reader can name the line of each entry.
+struct LineCountingIterator {
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  const char* p;
+  size_t* newlines;
+
+  reference operator*() const { return *p; }
+  LineCountingIterator& operator++() {
+    if (*p == '\n') ++*newlines;
+    ++p;
+    return *this;
+  }
+  LineCountingIterator operator++(int) {
+    LineCountingIterator old = *this;
+    ++*this;
+    return old;
+  }
+  bool operator==(const LineCountingIterator& o) const { return p == o.p; }
+  bool operator!=(const LineCountingIterator& o) const { return p != o.p; }
+};
+
+// Accepts exactly one object whose values are [string, non-negative number].
+class WordListSax : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  WordListSax(const std::string& path, const size_t* newlines, std::vector<SourceWord>* out)
+      : path_(path), newlines_(newlines), out_(out) {}
+
+  bool null() override { return Bad("null"); }
+  bool boolean(bool) override { return Bad("a boolean"); }
+  bool number_integer(number_integer_t v) override { return Number(double(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(double(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Number(v); }
+  bool string(string_t& v) override {
+    if (depth_ != 2 || field_ != 0) return Bad("a string");
+    reading_ = v;
+    ++field_;
+    return true;
+  }
+  bool binary(binary_t&) override { return Bad("binary data"); }
+  bool start_object(std::size_t) override {
+    if (depth_ != 0) return Bad("an object");
+    ++depth_;
+    return true;
+  }
+  bool key(string_t& k) override {
+    key_ = k;
+    keyLine_ = *newlines_ + 1;
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_ != 1) return Bad("an array");
+    ++depth_;
+    field_ = 0;
+    return true;
+  }
+  bool end_array() override {
+    if (field_ != 2) return Bad("a short array");
+    --depth_;
+    std::vector<std::string> syllables = TonelessSyllables(reading_);
+    if (!syllables.empty() && !key_.empty()) out_->push_back(SourceWord{key_, syllables, count_});
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    std::string what = ex.what();
+    size_t at = what.find("parse error");
+    throw SourceError(Where(path_, *newlines_ + 1) + "not valid JSON (" + (at == std::string::npos ? what : what.substr(at)) + ")");
+  }
+
+ private:
+  bool Number(double v) {
+    if (depth_ != 2 || field_ != 1) return Bad("a number");
+    if (!(v >= 0) || v > 1) return Bad("a frequency outside 0..1");
+    count_ = v * 1e12;
+    ++field_;
+    return true;
+  }
+  bool Bad(const char* what) {
+    size_t line = depth_ >= 2 ? keyLine_ : *newlines_ + 1;
+    throw SourceError(Where(path_, line) + "unexpected " + what + (depth_ >= 1 && !key_.empty() ? " in the entry \"" + key_ + "\"" : std::string()) +
+                      "; each entry must be \"word\": [\"pin yin\", frequency]");
+  }
+
+  std::string path_;
+  const size_t* newlines_;
+  std::vector<SourceWord>* out_;
+  int depth_ = 0;
+  int field_ = 0;
+  std::string key_;
+  size_t keyLine_ = 0;
+  std::string reading_;
+  double count_ = 0;
+};
+
+// A small scanner over the dict1.mjs table with line numbers for messages.
+class Scanner {
+ public:
+  Scanner(const std::string& path, const std::string& text, size_t pos, size_t line)
+      : path_(path), text_(text), pos_(pos), line_(line) {}
+
+  void SkipBlank() {
+    while (pos_ < text_.size()) {
+      char c = text_[pos_];
+      if (c == '\n') ++line_;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') break;
+      ++pos_;
+    }
+  }
+  bool At(char c) {
+    SkipBlank();
+    return pos_ < text_.size() && text_[pos_] == c;
+  }
+  void Expect(char c, const char* what) {
+    if (!At(c)) Fail(std::string("expected ") + what);
+    ++pos_;
+  }
+  std::string Quoted() {
+    SkipBlank();
+    if (pos_ >= text_.size() || (text_[pos_] != '\'' && text_[pos_] != '"')) Fail("expected a quoted string");
+    char q = text_[pos_++];
+    size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != q) {
+      if (text_[pos_] == '\n' || text_[pos_] == '\\') Fail("unsupported string");
+      ++pos_;
+    }
+    if (pos_ >= text_.size()) Fail("unterminated string");
+    return text_.substr(start, pos_++ - start);
+  }
+  std::string Key() {
+    SkipBlank();
+    if (pos_ < text_.size() && (text_[pos_] == '\'' || text_[pos_] == '"')) return Quoted();
+    size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ':' && text_[pos_] != ' ' && text_[pos_] != '\n' && text_[pos_] != ',' &&
+           text_[pos_] != '[' && text_[pos_] != '}')
+      ++pos_;
+    if (pos_ == start) Fail("expected a reading");
+    return text_.substr(start, pos_ - start);
+  }
+  [[noreturn]] void Fail(const std::string& what) { throw SourceError(Where(path_, line_) + what + " in the reading table"); }
+  size_t line() const { return line_; }
+
+ private:
+  const std::string& path_;
+  const std::string& text_;
+  size_t pos_;
+  size_t line_;
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path, const std::string& what) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SourceError("cannot open " + what + " " + path + ": " + std::strerror(errno));
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) throw SourceError("cannot read " + what + " " + path);
+  return buffer.str();
+}
+
+std::vector<SourceWord> ReadWordList(const std::string& path) {
+  std::string text = ReadWholeFile(path, "word list");
+  std::vector<SourceWord> words;
+  size_t newlines = 0;
+  WordListSax sax(path, &newlines, &words);
+  LineCountingIterator first{text.data(), &newlines};
+  LineCountingIterator last{text.data() + text.size(), &newlines};
+  nlohmann::json::sax_parse(first, last, &sax);
+  return words;
+}
+
+std::map<std::string, std::vector<std::string>> ReadCharReadings(const std::string& path) {
+  std::string text = ReadWholeFile(path, "reading table");
+  const std::string marker = "const map = {";
+  size_t at = text.find(marker);
+  if (at == std::string::npos) throw SourceError(Where(path, 1) + "no \"" + marker + "\" table");
+  size_t line = 1;
+  for (size_t i = 0; i < at; ++i)
+    if (text[i] == '\n') ++line;
+  Scanner scan(path, text, at + marker.size(), line);
+  std::map<std::string, std::vector<std::string>> readings;
+  while (!scan.At('}')) {
+    std::string key = scan.Key();
+    size_t keyLine = scan.line();
+    std::vector<std::string> syllables = TonelessSyllables(key);
+    scan.Expect(':', "':' after the reading");
+    scan.Expect('[', "'[' opening the characters");
+    while (!scan.At(']')) {
+      std::string ch = scan.Quoted();
+      if (Utf16Length(ch) < 1 || Utf8Chars(ch).size() != 1)
+        throw SourceError(Where(path, keyLine) + "\"" + ch + "\" is not one character in the reading table");
+      std::vector<std::string>& list = readings[ch];
+      for (const std::string& s : syllables) {
+        std::string canon = CanonicalSyllable(s);
+        bool known = false;
+        for (const std::string& r : list) known = known || r == canon;
+        if (!known) list.push_back(canon);
+      }
+      if (!scan.At(']')) scan.Expect(',', "',' or ']' after a character");
+    }
+    scan.Expect(']', "']'");
+    if (!scan.At('}')) scan.Expect(',', "',' or '}' after an entry");
+  }
+  return readings;
+}
+
+std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path) {
+  std::string text = ReadWholeFile(path, "reading weights");
+  std::map<std::string, std::map<std::string, double>> weights;
+  std::istringstream in(text);
+  std::string lineText;
+  size_t line = 0;
+  bool inHeader = true;
+  while (std::getline(in, lineText)) {
+    ++line;
+    if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
+    if (inHeader) {
+      if (lineText == "...") inHeader = false;
+      continue;
+    }
+    if (lineText.empty() || lineText[0] == '#') continue;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = lineText.find('\t', start);
+      fields.push_back(lineText.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() < 2 || fields.size() > 3 || fields[0].empty() || Utf16Length(fields[0]) < 0)
+      throw SourceError(Where(path, line) + "expected \"text<TAB>pin yin<TAB>weight\"");
+    const std::string& code = fields[1];
+    if (code.empty() || code.find_first_not_of("abcdefghijklmnopqrstuvwxyz ") != std::string::npos)
+      throw SourceError(Where(path, line) + "the reading \"" + code + "\" is not lowercase pinyin");
+    double weight = 0;
+    if (fields.size() == 3) {
+      const std::string& w = fields[2];
+      if (w.empty() || w.find_first_not_of("0123456789") != std::string::npos)
+        throw SourceError(Where(path, line) + "the weight \"" + w + "\" is not a whole number");
+      weight = std::stod(w);
+    }
+    if (Utf8Chars(fields[0]).size() != 1 || code.find(' ') != std::string::npos) continue;  // phrases: not needed
+    double& slot = weights[fields[0]][CanonicalSyllable(code)];
+    slot = std::max(slot, weight);
+  }
+  if (inHeader) throw SourceError(Where(path, line) + "no \"...\" line ending the header");
+  return weights;
+}
+
+}  // namespace dict

@@ -1,0 +1,42 @@
+// Readers of the three word lists the dictionary is made from. Each throws
+// SourceError, naming the file and line, for a missing file or a malformed
+// line; entries that are well-formed but unusable (a reading that is not
+// plain pinyin) are skipped silently, as the compiler keeps only what fits.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace dict {
+
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A word of the frequency list: UTF-8 text, toneless syllables, corpus count.
+struct SourceWord {
+  std::string text;
+  std::vector<std::string> syllables;
+  double count;
+};
+
+// @pinyin-pro/data complete.json: {"词语": ["cí yǔ", f], ...}; the count is
+// f * 10^12. Words whose reading gives no toneless code are left out.
+std::vector<SourceWord> ReadWordList(const std::string& path);
+
+// pinyin-pro dict1.mjs: the table `const map = { 'reading reading': ['字', ...], ... }`.
+// Result: character -> its toneless readings, commonest first, no repeats.
+std::map<std::string, std::vector<std::string>> ReadCharReadings(const std::string& path);
+
+// rime pinyin_simp.dict.yaml: after the header's "..." line, "text<TAB>pin yin<TAB>weight".
+// Result: single character -> (canonical toneless reading -> weight).
+std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path);
+
+// Reads a whole file; throws SourceError naming what for when it cannot.
+std::string ReadWholeFile(const std::string& path, const std::string& what);
+
+}  // namespace dict
