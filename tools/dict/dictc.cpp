@@ -1,0 +1,146 @@
+// dictc: builds Teka's default dictionary from the word lists, and checks a
+// dictionary against the rules the engine relies on.
+//
+//   dictc build --sources DIR [--weights FILE] --out DIR [--layout trie|alpha] [--abbreviations on|off]
+//   dictc build --words FILE --readings FILE --weights FILE --out DIR [...]
+//   dictc check DIR
+//   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX
+//
+// Exit codes: 0 done, 1 bad input or a broken rule, 2 wrong usage.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "tools/dict/dict_build.h"
+#include "tools/dict/dict_check.h"
+#include "tools/dict/dict_output.h"
+#include "tools/dict/dict_sources.h"
+
+namespace {
+
+const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+
+int Usage() {
+  std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] --out DIR\n"
+               "                   [--layout trie|alpha] [--abbreviations on|off] [--abbreviations-per-code N]\n"
+               "       dictc check DIR | dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX\n";
+  return 2;
+}
+
+int Build(int argc, char** argv) {
+  std::map<std::string, std::string> args;
+  for (int i = 2; i < argc; i += 2) {
+    std::string name = argv[i];
+    if (name.compare(0, 2, "--") != 0 || i + 1 >= argc) return Usage();
+    args[name.substr(2)] = argv[i + 1];
+  }
+  std::string words, readings, weights = kDefaultWeights, out;
+  dict::BuildOptions options;
+  for (const auto& a : args) {
+    if (a.first == "sources") {
+      words = a.second + "/pinyin-pro-data/package/json/complete.json";
+      readings = a.second + "/pinyin-pro/package/dist/esm/data/dict1.mjs";
+    } else if (a.first == "words" || a.first == "readings" || a.first == "weights" || a.first == "out") {
+    } else if (a.first == "layout") {
+      if (a.second == "trie") options.layout = dict::Layout::kFrequencyTrie;
+      else if (a.second == "alpha") options.layout = dict::Layout::kAlphabetical;
+      else return Usage();
+    } else if (a.first == "abbreviations") {
+      if (a.second != "on" && a.second != "off") return Usage();
+      options.abbreviations = a.second == "on";
+    } else if (a.first == "abbreviations-per-code") {
+      options.abbreviationsPerCode = std::atoi(a.second.c_str());
+      if (options.abbreviationsPerCode < 1) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  if (args.count("words")) words = args["words"];
+  if (args.count("readings")) readings = args["readings"];
+  if (args.count("weights")) weights = args["weights"];
+  if (args.count("out")) out = args["out"];
+  if (words.empty() || readings.empty() || out.empty()) return Usage();
+
+  dict::SourceSet sources;
+  try {
+    sources.words = dict::ReadWordList(words);
+    sources.readings = dict::ReadCharReadings(readings);
+    sources.weights = dict::ReadReadingWeights(weights);
+  } catch (const dict::SourceError& e) {
+    std::cerr << "dictc: " << e.what() << "\n";
+    return 1;
+  }
+  dict::BuildResult result = dict::BuildDictionary(sources, options);
+  // A dictionary that breaks the engine's rules is never written.
+  dict::CheckResult check = dict::CheckDictionary(result.table, result.prefixIndex, result.assocIndex);
+  if (!check.ok) {
+    std::cerr << "dictc: internal error, the compiled dictionary breaks a rule: " << check.message << "\n";
+    return 1;
+  }
+  if (mkdir(out.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::cerr << "dictc: cannot create " << out << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  std::string error;
+  if (!dict::WriteFilesReplacing({{out + "/" + dict::kTableName, result.table},
+                                  {out + "/" + dict::kPrefixIndexName, result.prefixIndex},
+                                  {out + "/" + dict::kAssocIndexName, result.assocIndex}},
+                                 &error)) {
+    std::cerr << "dictc: " << error << "\n";
+    return 1;
+  }
+  std::cout << "dictc: " << result.entries << " entries (" << result.associationLines << " association lines for " << result.associationKeys
+            << " characters), " << result.table.size() << " bytes; largest two-letter block \"" << result.largestBlockKey << "\" "
+            << result.largestBlockBytes << " bytes\n";
+  return 0;
+}
+
+int Check(int argc, char** argv) {
+  std::string table, prefix, assoc;
+  if (argc == 3) {
+    std::string dir = argv[2];
+    table = dir + "/" + dict::kTableName;
+    prefix = dir + "/" + dict::kPrefixIndexName;
+    assoc = dir + "/" + dict::kAssocIndexName;
+  } else if (argc == 5) {
+    table = argv[2];
+    prefix = argv[3];
+    assoc = argv[4];
+  } else {
+    return Usage();
+  }
+  dict::CheckResult result;
+  try {
+    result = dict::CheckDictionary(dict::ReadWholeFile(table, "code table"), dict::ReadWholeFile(prefix, "prefix index"),
+                                   dict::ReadWholeFile(assoc, "association index"), table, prefix, assoc);
+  } catch (const dict::SourceError& e) {
+    std::cerr << "dictc check: " << e.what() << "\n";
+    return 1;
+  }
+  if (!result.ok) {
+    std::cerr << "dictc check: " << result.message << "\n";
+    return 1;
+  }
+  std::cout << "dictc check: " << table << " and its indexes follow every rule\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string command = argv[1];
+  try {
+    if (command == "build") return Build(argc, argv);
+    if (command == "check") return Check(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "dictc: " << e.what() << "\n";
+    return 1;
+  }
+  return Usage();
+}
