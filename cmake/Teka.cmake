@@ -40,3 +40,15 @@ function(teka_test name)
       PROPERTIES ENVIRONMENT "TEKA_TEST_DATA=${CMAKE_SOURCE_DIR}/data")
   endif()
 endfunction()
+
+# The default dictionary (Total_MB.txt, Total_MB.idx, findindex.idx). The
+# native configuration compiles it (tools/dict, target teka_dictionary); the
+# Windows configuration cannot run native tools and takes the native build's,
+# so build the native configuration first.
+if(TEKA_WIN32)
+  set(TEKA_NATIVE_DICT_DIR ${CMAKE_SOURCE_DIR}/build/native/dict CACHE PATH
+      "Folder holding the native build's dictionary (build the native configuration first)")
+  set(TEKA_DICT_DIR ${TEKA_NATIVE_DICT_DIR})
+else()
+  set(TEKA_DICT_DIR ${CMAKE_BINARY_DIR}/dict)
+endif()

@@ -1,0 +1,176 @@
+// The dictc program: what it says and returns for missing and malformed
+// sources, and that its output files are replaced whole or not at all.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tools/dict/dict_build.h"
+#include "tools/dict/dict_sources.h"
+
+namespace {
+
+struct RunResult {
+  int exitCode;
+  std::string output;
+};
+
+RunResult Dictc(const std::string& args) {
+  std::string command = std::string(DICTC_PATH) + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  RunResult r{-1, ""};
+  if (p == nullptr) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Fixture(const std::string& name) {
+  const char* data = std::getenv("TEKA_TEST_DATA");
+  return std::string(data != nullptr ? data : "data") + "/dict/fixture/" + name;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+  closedir(d);
+  return names;
+}
+
+class DictcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dictc-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    out_ = dir_ + "/out";
+  }
+  void TearDown() override { std::system(("rm -rf -- " + dir_).c_str()); }
+
+  std::string Sources(const std::string& words, const std::string& readings, const std::string& weights) {
+    return "build --words " + words + " --readings " + readings + " --weights " + weights + " --out " + out_;
+  }
+  std::string FixtureSources() {
+    return Sources(Fixture("complete.json"), Fixture("dict1.mjs"), Fixture("pinyin_simp.dict.yaml"));
+  }
+
+  std::string dir_, out_;
+};
+
+TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
+  RunResult r = Dictc(FixtureSources());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("43 entries"), std::string::npos) << r.output;
+  dict::SourceSet s;
+  s.words = dict::ReadWordList(Fixture("complete.json"));
+  s.readings = dict::ReadCharReadings(Fixture("dict1.mjs"));
+  s.weights = dict::ReadReadingWeights(Fixture("pinyin_simp.dict.yaml"));
+  dict::BuildResult expected = dict::BuildDictionary(s, dict::BuildOptions());
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.idx"), expected.prefixIndex);
+  EXPECT_EQ(Slurp(out_ + "/findindex.idx"), expected.assocIndex);
+  EXPECT_EQ(Names(out_), (std::set<std::string>{"Total_MB.txt", "Total_MB.idx", "findindex.idx"}));
+
+  RunResult check = Dictc("check " + out_);
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  // A second build replaces the files in place, leaving no temporary file.
+  Put(out_ + "/Total_MB.txt", "old");
+  ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
+  EXPECT_EQ(Names(out_).size(), 3u);
+}
+
+TEST_F(DictcTest, RejectsMissingSources) {
+  const std::string missing = dir_ + "/nowhere.json";
+  const struct {
+    std::string args;
+    const char* what;
+  } cases[] = {
+      {Sources(missing, Fixture("dict1.mjs"), Fixture("pinyin_simp.dict.yaml")), "cannot open word list "},
+      {Sources(Fixture("complete.json"), missing, Fixture("pinyin_simp.dict.yaml")), "cannot open reading table "},
+      {Sources(Fixture("complete.json"), Fixture("dict1.mjs"), missing), "cannot open reading weights "},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Dictc(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_NE(r.output.find(std::string(c.what) + missing), std::string::npos) << r.output;
+    EXPECT_TRUE(Names(out_).empty()) << c.what;
+  }
+  EXPECT_EQ(Dictc("build --out " + out_).exitCode, 2);
+  EXPECT_EQ(Dictc("check " + dir_ + "/nothing").exitCode, 1);
+}
+
+TEST_F(DictcTest, NamesFileAndLineOfAMalformedLineAndKeepsTheOldFiles) {
+  ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
+  const std::string before = Slurp(out_ + "/Total_MB.txt");
+  const std::string words = dir_ + "/words.json", readings = dir_ + "/dict1.mjs", weights = dir_ + "/weights.yaml";
+  const std::string goodWords = "{\n  \"中国\": [\"zhōng guó\", 5e-11],\n  \"中心\": [\"zhōng xīn\", 2e-11]\n}\n";
+  const std::string goodReadings = "const map = {\n    zhōng: ['中'],\n    'guó': ['国'],\n};\n";
+  const std::string goodWeights = "---\nname: x\n...\n\n中\tzhong\t10\n";
+  const struct {
+    const char* name;
+    std::string words, readings, weights;
+    std::string where;
+  } cases[] = {
+      {"string as frequency", "{\n  \"中国\": [\"zhōng guó\", 5e-11],\n  \"中心\": [\"zhōng xīn\", \"many\"]\n}\n", goodReadings, goodWeights,
+       words + ":3: "},
+      {"missing colon", "{\n  \"中国\": [\"zhōng guó\", 5e-11],\n  \"中心\" [\"zhōng xīn\", 2e-11]\n}\n", goodReadings, goodWeights, words + ":3: "},
+      {"short entry", "{\n  \"中国\": [\"zhōng guó\", 5e-11],\n\n  \"中心\": [\"zhōng xīn\"]\n}\n", goodReadings, goodWeights, words + ":4: "},
+      {"reading without colon", goodWords, "const map = {\n    zhōng: ['中'],\n    'guó' ['国'],\n};\n", goodWeights, readings + ":3: "},
+      {"unterminated character", goodWords, "const map = {\n    zhōng: ['中'],\n\n    'guó': ['国],\n};\n", goodWeights, readings + ":4: "},
+      {"no table", goodWords, "export default {};\n", goodWeights, readings + ":1: "},
+      {"blanks for tabs", goodWords, goodReadings, "---\nname: x\n...\n\n中\tzhong\t10\n行 xing 9\n", weights + ":6: "},
+      {"weight not a number", goodWords, goodReadings, "---\nname: x\n...\n中\tzhong\tten\n", weights + ":4: "},
+      {"capitals in a reading", goodWords, goodReadings, "---\n...\n中\tZhong\t10\n", weights + ":3: "},
+  };
+  for (const auto& c : cases) {
+    Put(words, c.words);
+    Put(readings, c.readings);
+    Put(weights, c.weights);
+    RunResult r = Dictc(Sources(words, readings, weights));
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.output.find("dictc: " + c.where), 0u) << c.name << ": " << r.output;
+    EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), before) << c.name;
+    EXPECT_EQ(Names(out_).size(), 3u) << c.name;
+  }
+  // The good versions of the same files compile.
+  Put(words, goodWords);
+  Put(readings, goodReadings);
+  Put(weights, goodWeights);
+  RunResult r = Dictc(Sources(words, readings, weights));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(DictcTest, CheckNamesTheBrokenRule) {
+  ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
+  std::string index = Slurp(out_ + "/Total_MB.idx");
+  Put(out_ + "/Total_MB.idx", index.substr(0, index.size() - 2));  // the last line loses its line end
+  RunResult r = Dictc("check " + out_);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("Total_MB.idx line 27 (byte"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("index format: the last line has no line end"), std::string::npos) << r.output;
+}
+
+}  // namespace
