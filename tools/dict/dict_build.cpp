@@ -320,6 +320,8 @@ BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& option
   for (auto it = trailers.begin(); it != trailers.end();) it = codes.count(it->first) ? std::next(it) : trailers.erase(it);
 
   BuildResult result;
+  if (options.keepListing)
+    for (const Entry& e : entries) result.listing.push_back(ListedEntry{e.code, e.gbk, e.freq, e.abbreviation});
   Writer writer(entries, trailers, options.layout, &result);
   writer.Run();
   result.associationKeys = 0;

@@ -22,7 +22,17 @@ struct BuildOptions {
   // one-letter codes for the commonest characters of each initial.
   bool abbreviations = true;
   // How many words an abbreviated code keeps (most frequent first).
-  int abbreviationsPerCode = 11;
+  int abbreviationsPerCode = 22;
+  // Keep the table's entries in BuildResult::listing (for the measure).
+  bool keepListing = false;
+};
+
+// One table entry as compiled (association lines excluded).
+struct ListedEntry {
+  std::string code;
+  std::string gbk;
+  double freq;
+  bool abbreviation;
 };
 
 struct SourceSet {
@@ -40,6 +50,7 @@ struct BuildResult {
   size_t associationKeys = 0;
   size_t largestBlockBytes = 0;  // largest two-letter block
   std::string largestBlockKey;
+  std::vector<ListedEntry> listing;  // with BuildOptions::keepListing
 };
 
 BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& options);

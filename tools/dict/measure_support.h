@@ -1,0 +1,72 @@
+// Pieces of the measure that need no engine: the message catalogues it reads
+// and the Chinese text in them, and the candidate bar it types against.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace measure {
+
+// The catalogues of packages that every machine of ours has, read in this order.
+extern const char* const kCatalogues[14];
+
+// The translations of a GNU .mo file (each plural form separately; the
+// header entry left out). Throws std::runtime_error for a file that is
+// missing or not a catalogue.
+std::vector<std::string> ReadMoTranslations(const std::string& path);
+
+// The runs of Chinese characters (CJK unified ideographs) in a text.
+std::vector<std::u16string> ChineseRuns(const std::u16string& text);
+
+// UTF-8 to UTF-16.
+std::u16string U16(const std::string& utf8);
+
+// A word of the text's dictionary and the codes a typist types for it.
+struct WordInfo {
+  std::string code;      // full pinyin
+  std::string initials;  // first letter of each syllable
+};
+typedef std::unordered_map<std::u16string, WordInfo> WordMap;
+
+// What the typist counted.
+struct Tally {
+  long keys = 0;
+  long chars = 0;            // Chinese characters of the text
+  long words = 0;            // words of the longest-match split
+  long firstCandidate = 0;   // selected as the first candidate of the first page
+  long paged = 0;            // found only after turning pages
+  long split = 0;            // not found as a whole: typed in pieces
+  long untypeable = 0;       // characters not typeable at all
+};
+
+// How typing one code for one word went.
+struct Outcome {
+  bool found = false;
+  int keys = 0;
+  int index = -1;  // on the page where it was selected
+  int pages = 0;   // pages turned
+};
+
+// Types words through the engine (which must have a table open and a
+// converter and candidate bar attached); the cheapest way of each word counts.
+class Measure {
+ public:
+  Measure(const WordMap& words, bool useInitials) : words_(words), useInitials_(useInitials) {}
+  // Splits a run of Chinese characters by longest match and types each word.
+  void TypeRun(const std::u16string& run, Tally* t);
+
+ private:
+  size_t LongestWord(const std::u16string& s, size_t from, size_t limit) const;
+  void TypeWord(const std::u16string& word, Tally* t, bool whole);
+  Outcome Try(const std::string& code, const std::u16string& text);
+
+  const WordMap& words_;
+  bool useInitials_;
+  std::unordered_map<std::u16string, Outcome> memo_;
+};
+
+// Gives the engine a candidate bar of the device's size to lay candidates on.
+void AttachCandidateBar();
+
+}  // namespace measure
