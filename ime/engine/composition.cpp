@@ -1,0 +1,183 @@
+// The composition and the engine's key handling. Every path that changes
+// the code, the page or the list ends by finishing the candidate line, so
+// the bar's model is whole whenever control is back in the message loop.
+#include "ime/engine/composition.h"
+
+#include <cstring>
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/engine_objects.h"
+#include "ime/settings/options.h"
+#include "ime/settings/registry_key.h"
+
+char codeBuffer[kMaxCodeLetters + 1] = {};
+int32_t pageOffset = 0;
+int32_t shownCount = 0;
+
+namespace {
+
+// The code length at which the options are read again.
+const size_t kOptionsRereadLetters = 4;
+
+void ClearCandidates() {
+  CandidateList.Clear();
+  ResetCandidateLine();
+}
+
+// On the first page, while frequency adjustment is on, the remembered
+// candidate of the code changes places with the first one.
+void PreferenceStep() {
+  if (pageOffset != 0 || Option4ChStop == 0) return;
+  int32_t n = FreqStore.Lookup(codeBuffer);
+  if (n != -1) CandidateList.SwapWithFirst(n);
+}
+
+// Looks the code up afresh; returns the fill result (0 when a step failed).
+int32_t LookupCode() {
+  pageOffset = 0;
+  ClearCandidates();
+  int32_t fill = 0;
+  int32_t start = -1, end = -1;
+  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.LoadRange(start, end) &&
+      CodeTable.SeekCode(codeBuffer)) {
+    fill = CodeTable.FillCandidates(&CandidateList, 0, kPageLimit);
+    PreferenceStep();
+  }
+  SetCompositionText(codeBuffer);
+  return fill;
+}
+
+// Reads the page at pageOffset from the cursor of the last lookup.
+int32_t Refill() {
+  ClearCandidates();
+  int32_t fill = CodeTable.FillCandidates(&CandidateList, pageOffset, kPageLimit);
+  PreferenceStep();
+  return fill;
+}
+
+int32_t Tail(int32_t fill) {
+  BuildCandidateLine();
+  if (strlen(codeBuffer) == kOptionsRereadLetters) ReadEngineOptions();
+  // The page held the code's last candidates: "=" stays where it is.
+  if (fill <= shownCount) shownCount = 0;
+  return 1;
+}
+
+void EmptyCode() {
+  codeBuffer[0] = 0;
+  SetCompositionText(codeBuffer);
+}
+
+// Selection keys: the candidate index they select, or -1 for another key.
+int SelectionIndex(int32_t key) {
+  if (key == ' ') return 0;
+  if (key == ';') return 1;
+  if (key == '0') return 9;
+  if (key >= '1' && key <= '9') return key - '1';
+  return -1;
+}
+
+int32_t Select(int32_t key, int index, char16_t* out) {
+  bool composing = codeBuffer[0] != 0;
+  if (index >= CandidateList.Count()) {
+    if (!composing || key != ' ') return 0;
+    // A blank while the code has no candidate there discards the code.
+    EmptyCode();
+    ClearCandidates();
+    FinishCandidateLine();
+    return 1;
+  }
+  if (!composing && key == ' ') {
+    CandidateList.GetText(0, out);
+    ClearCandidates();
+    FinishCandidateLine();
+    return 1;
+  }
+  CandidateList.GetText(index, out);
+  // Recorded whatever 4ChStop says, so the preference is there once it is on.
+  if (index >= 1 && index <= 9 && composing) FreqStore.Toggle(codeBuffer, index);
+  EmptyCode();
+  ClearCandidates();
+  FinishCandidateLine();
+  return 1;
+}
+
+int32_t Page(int32_t key) {
+  if (CandidateList.Count() == 0) return 0;
+  if (codeBuffer[0] == 0) {
+    // Association texts are not pages of a code: the cursor still belongs to
+    // the last code, whose candidates a refill would show under an empty
+    // composition. The key dismisses them and goes on to the application,
+    // as Escape and Enter do.
+    ClearCandidates();
+    FinishCandidateLine();
+    return 0;
+  }
+  if (key == '=') {
+    pageOffset += shownCount;
+    PageStack.Push(shownCount);
+  } else {
+    int32_t step = 0;
+    while (!PageStack.IsEmpty()) {
+      step = PageStack.Pop();
+      if (step != 0) break;
+    }
+    pageOffset = pageOffset >= step ? pageOffset - step : 0;
+  }
+  return Tail(Refill());
+}
+
+}  // namespace
+
+void ReadEngineOptions() {
+  Option4ChOnly = 0;
+  Option4ChStop = 0;
+  OptionCurfollow = 1;
+  CRegistryKey key(kSettingsKey);
+  uint32_t value = 0;
+  if (key.ReadDword(u"4ChOnly", &value)) Option4ChOnly = int32_t(value);
+  if (key.ReadDword(u"4ChStop", &value)) Option4ChStop = int32_t(value);
+  if (key.ReadDword(u"Curfollow", &value)) OptionCurfollow = int32_t(value);
+}
+
+int32_t EngineHandleKey(int32_t key, char16_t* out) {
+  out[0] = 0;
+  int index = SelectionIndex(key);
+  if (index >= 0) return Select(key, index, out);
+
+  if (key == kKeyLeft || key == kKeyUp) key = '-';
+  if (key == kKeyRight || key == kKeyDown) key = '=';
+  if (key == '-' || key == '=') return Page(key);
+
+  PageStack.Clear();
+  size_t length = strlen(codeBuffer);
+  if (key >= 'a' && key <= 'z') {
+    // A 16th letter is swallowed and changes nothing.
+    if (length >= size_t(kMaxCodeLetters)) return 1;
+    codeBuffer[length] = char(key);
+    codeBuffer[length + 1] = 0;
+    return Tail(LookupCode());
+  }
+  if (key == kKeyBackspace) {
+    if (length == 0) return 0;
+    codeBuffer[length - 1] = 0;
+    return Tail(LookupCode());
+  }
+  if (key == kKeyEscape || key == kKeyEnter) {
+    if (length == 0) {
+      // Dismisses association texts; the key still reaches the application.
+      ClearCandidates();
+      FinishCandidateLine();
+      return 0;
+    }
+    if (key == kKeyEnter) {
+      for (size_t i = 0; i <= length; ++i) out[i] = char16_t(static_cast<unsigned char>(codeBuffer[i]));
+      ClearCandidates();
+      FinishCandidateLine();
+    }
+    codeBuffer[0] = 0;
+    return Tail(LookupCode());
+  }
+  // Shift, capital letters, other punctuation and control codes.
+  return 0;
+}

@@ -1,0 +1,57 @@
+// The candidate bar's text room in the native build: the fake bar of
+// fake_bar.h. Any other handle, null included, is no bar: nothing measures,
+// there is no room, and repaints are dropped.
+#include "platform/posix/fake_bar.h"
+
+namespace {
+
+struct FakeBar {
+  int32_t clientWidth = kFakeBarClientWidth;
+  int32_t clientHeight = kFakeBarClientHeight;
+  std::vector<PixelRect> repaints;
+};
+
+FakeBar& TheBar() {
+  static FakeBar bar;
+  return bar;
+}
+
+bool IsFakeBar(PlatformHandle bar) { return bar != nullptr && bar == FakeBarWindow(); }
+
+}  // namespace
+
+PlatformHandle FakeBarWindow() { return static_cast<PlatformHandle>(&TheBar()); }
+
+void ResetFakeBar() {
+  TheBar().clientWidth = kFakeBarClientWidth;
+  TheBar().clientHeight = kFakeBarClientHeight;
+  TheBar().repaints.clear();
+}
+
+void SetFakeBarClientSize(int32_t width, int32_t height) {
+  TheBar().clientWidth = width;
+  TheBar().clientHeight = height;
+}
+
+const std::vector<PixelRect>& FakeBarRepaints() { return TheBar().repaints; }
+
+void ClearFakeBarRepaints() { TheBar().repaints.clear(); }
+
+bool MeasureBarText(PlatformHandle bar, const char16_t* text, int len, int32_t* width, int32_t* height) {
+  if (!IsFakeBar(bar) || text == nullptr || len < 0) return false;
+  int32_t w = 0;
+  for (int i = 0; i < len; ++i) w += text[i] < 0x80 ? kFakeNarrowGlyph : kFakeWideGlyph;
+  *width = w;
+  *height = kFakeGlyphHeight;
+  return true;
+}
+
+bool GetBarTextRoom(PlatformHandle bar, PixelRect* room) {
+  if (!IsFakeBar(bar)) return false;
+  *room = PixelRect{2, 1, TheBar().clientWidth - 2, TheBar().clientHeight - 1};
+  return true;
+}
+
+void RepaintBarArea(PlatformHandle bar, const PixelRect& area) {
+  if (IsFakeBar(bar)) TheBar().repaints.push_back(area);
+}
