@@ -1,0 +1,271 @@
+// Association: the index lookup, the texts found in the character's range,
+// and the engine state around it.
+#include <string>
+#include <vector>
+
+#include "tests/support/test_bar.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// Byte offset of line i in the table MakeTable makes of lines (CR LF ends).
+int32_t LineOffset(const std::vector<std::string>& lines, size_t i) {
+  size_t offset = 0;
+  for (size_t j = 0; j < i; ++j) offset += Gbk(lines[j]).size() + 2;
+  return int32_t(offset);
+}
+
+std::string IndexLine(const std::string& key, int32_t start, int32_t end, const std::string& lineEnd = "\r\n") {
+  return Gbk(key) + " " + std::to_string(start) + " " + std::to_string(end) + lineEnd;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+class AssociationTest : public KeyEngineTest {
+ protected:
+  // A table of lines whose lines [first, last) are the range of key.
+  void InstallWithRange(const std::vector<std::string>& lines, const std::string& key, size_t first, size_t last) {
+    InstallLines(lines);
+    InstallAssociationIndex(IndexLine(key, LineOffset(lines, first), LineOffset(lines, last)));
+  }
+
+  // Commits the first candidate of code with the blank and associates.
+  std::string Commit(const std::string& code) {
+    Type(code);
+    return PressAndAssociate(' ').committed;
+  }
+};
+
+TEST_F(AssociationTest, OwnEntryYieldsNothingPhrasesTheirRest) {
+  std::vector<std::string> lines = {"zhong 中", "zhong 中国", "zhong 中国人"};
+  InstallWithRange(lines, "中", 0, 3);
+  Type("zhong");
+  EXPECT_EQ(PressAndAssociate('1').committed, "中");
+  EXPECT_THAT(Candidates(), ElementsAre("国", "国人"));
+  EXPECT_EQ(Row(), "1.国2;国人");
+  EXPECT_EQ(Display(), "1.国2;国人\n");
+  EXPECT_EQ(Line.hitBoxCount, 2);
+}
+
+TEST_F(AssociationTest, RepeatsAndPartsOfEarlierTextsAreOfferedOnce) {
+  struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {"repeat under another code", {"zhong 中", "zhong 中国", "zhongguo 中国", "zhongguo 中国人", "zhongwen 中文", "zhongwen 中国"},
+       {"国", "国人", "文"}},
+      {"part of an earlier text", {"zhong 中", "zhong 中国人", "zhongguo 中国"}, {"国人"}},
+  };
+  for (const auto& c : cases) {
+    InstallWithRange(c.lines, "中", 0, c.lines.size());
+    EXPECT_EQ(Commit("zhong"), "中") << c.name;
+    EXPECT_EQ(Candidates(), c.offered) << c.name;
+  }
+}
+
+TEST_F(AssociationTest, OnlyTheFirstTenOccurrencesCount) {
+  // Twelve phrases; the third repeats the first and still counts.
+  const std::vector<std::string> rest = {"甲", "乙", "甲", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸", "子"};
+  std::vector<std::string> lines = {"zhong 中"};
+  for (const std::string& r : rest) lines.push_back("zhong 中" + r);
+  InstallWithRange(lines, "中", 0, lines.size());
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre("甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬"));
+}
+
+TEST_F(AssociationTest, TwoUnitsAreLookedUpAsOneKeyThreeNotAtAll) {
+  std::vector<std::string> lines = {"zhong 中", "zhong 中文", "zhongguo 中国", "zhongguoren 中国人"};
+  InstallLines(lines);
+  // The two-character key has a range of its own; the character's would give 文.
+  InstallAssociationIndex(IndexLine("中", LineOffset(lines, 0), LineOffset(lines, 2)) +
+                          IndexLine("中国", LineOffset(lines, 2), LineOffset(lines, 4)) +
+                          IndexLine("中国人", LineOffset(lines, 0), LineOffset(lines, 4)));
+  EXPECT_EQ(Commit("zhongguo"), "中国");
+  // The phrase's own entry gives nothing; the key is not offered again.
+  EXPECT_THAT(Candidates(), ElementsAre("人"));
+  Press(kKeyEscape);
+  EXPECT_EQ(Commit("zhongguoren"), "中国人");
+  EXPECT_THAT(Candidates(), IsEmpty());
+  EXPECT_EQ(Display(), "\n");
+}
+
+TEST_F(AssociationTest, IndexKeyAtAnOddDistanceIsPassedOver) {
+  std::vector<std::string> lines = {"zhong 中", "zhong 中国"};
+  InstallLines(lines);
+  // "爸小" is B0 D6 D0 A1: its middle bytes are those of 中 (D6 D0), three
+  // bytes before the blank.
+  ASSERT_EQ(Gbk("爸小").substr(1, 2), Gbk("中"));
+  InstallAssociationIndex(IndexLine("爸小", 0, 1000) + IndexLine("中", LineOffset(lines, 0), LineOffset(lines, 2)));
+  int32_t start = -1, end = -1;
+  IndexFiles.FindAssocRange(Gbk("中").c_str(), &start, &end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, LineOffset(lines, 2));
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre("国"));
+}
+
+TEST_F(AssociationTest, IndexLinesMustEndInCrLf) {
+  std::vector<std::string> lines = {"zhong 中", "zhong 中国"};
+  int32_t end = LineOffset(lines, 2);
+  struct {
+    const char* name;
+    std::string index;
+    bool usable;
+  } cases[] = {
+      {"CR LF", IndexLine("中", 0, end), true},
+      {"bare LF, last line", IndexLine("中", 0, end, "\n"), false},
+      {"bare LF, then a CR LF line", IndexLine("中", 0, end, "\n") + IndexLine("国", 0, end), false},
+      {"no line end", IndexLine("中", 0, end, ""), false},
+      {"no end offset", Gbk("中") + " 0\r\n", false},
+      {"end not after start", IndexLine("中", end, 0), false},
+      {"empty range", IndexLine("中", 5, 5), false},
+      {"not numbers", Gbk("中") + " x y\r\n", false},
+  };
+  for (const auto& c : cases) {
+    InstallLines(lines);
+    InstallAssociationIndex(c.index);
+    Commit("zhong");
+    EXPECT_EQ(Candidates(), c.usable ? std::vector<std::string>{"国"} : std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(Display(), c.usable ? "1.国\n" : "\n") << c.name;
+    Press(kKeyEscape);
+  }
+}
+
+TEST_F(AssociationTest, KeyBytesAcrossTwoCharactersAreNoOccurrence) {
+  // 爸小人a: the trail byte of 爸 and the lead byte of 小 form 中; what
+  // follows them (A1 C8 CB 61) would convert, to two wrong characters.
+  ASSERT_EQ(Gbk("爸小人a").substr(3), Gbk("∪薬"));
+  std::vector<std::string> lines = {"zhong 中", "zz 爸小人a", "zzz 中国"};
+  InstallWithRange(lines, "中", 0, 3);
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre("国"));
+}
+
+TEST_F(AssociationTest, CodeLettersBeforeTheBlankNeverCount) {
+  // An Enter commits the letters ab, a two-unit text: key "ab".
+  std::vector<std::string> lines = {"ab 甲", "abc 乙", "zz ab丙"};
+  InstallLines(lines);
+  InstallAssociationIndex("ab " + std::to_string(LineOffset(lines, 1)) + " " + std::to_string(LineOffset(lines, 3)) +
+                          "\r\n");
+  Type("ab");
+  EXPECT_EQ(PressAndAssociate(kKeyEnter).committed, "ab");
+  EXPECT_THAT(Candidates(), ElementsAre("丙"));
+}
+
+TEST_F(AssociationTest, LongContinuationsAreSkippedNotCut) {
+  const std::string longest = Repeat("甲", 29) + "a";  // 59 bytes, 30 units
+  const std::string tooLong = Repeat("乙", 30);        // 60 bytes
+  std::vector<std::string> lines = {"zhong 中", "zhong 中" + tooLong, "zhong 中" + longest, "zhong 中国"};
+  InstallWithRange(lines, "中", 0, 4);
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre(longest, "国"));
+}
+
+TEST_F(AssociationTest, ATextThatNoLongerFitsTheSeenListIsSkipped) {
+  // Three texts of 58 bytes fill 174 of the 199 bytes; a fourth would not fit.
+  const std::vector<std::string> rest = {Repeat("甲", 29), Repeat("乙", 29), Repeat("丙", 29), Repeat("丁", 29), "国",
+                                         Repeat("丁", 29)};
+  std::vector<std::string> lines = {"zhong 中"};
+  for (const std::string& r : rest) lines.push_back("zhong 中" + r);
+  InstallWithRange(lines, "中", 0, lines.size());
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre(rest[0], rest[1], rest[2], "国"));
+}
+
+TEST_F(AssociationTest, TheLastCodeLookupSurvives) {
+  std::vector<std::string> lines = {"zhong 中", "zhong 种", "zhong 中国"};
+  InstallWithRange(lines, "中", 0, 3);
+  Type("zhong");
+  const char* range = CodeTable.rangeBuffer;
+  const char* cursor = CodeTable.cursor;
+  std::string rangeBytes = range;
+  EXPECT_EQ(PressAndAssociate('1').committed, "中");
+  ASSERT_THAT(Candidates(), ElementsAre("国"));
+  EXPECT_EQ(CodeTable.rangeBuffer, range);
+  EXPECT_EQ(CodeTable.cursor, cursor);
+  EXPECT_EQ(std::string(CodeTable.rangeBuffer), rangeBytes);
+  EXPECT_STREQ(CodeTable.codeKey, "zhong");
+  CCandidateList page;
+  EXPECT_EQ(CodeTable.FillCandidates(&page, 0, kPageLimit), 3);
+  page.Clear();
+}
+
+TEST_F(AssociationTest, KeysWhileAssociating) {
+  std::vector<std::string> lines = {"n 你", "zhong 中", "zhong 中国", "zhong 中国人"};
+  InstallWithRange(lines, "中", 1, 4);
+  struct {
+    const char* name;
+    int32_t key;
+    bool consumed;
+    const char* committed;
+    const char* display;
+  } cases[] = {
+      {"blank", ' ', true, "国", "\n"},
+      {"second", '2', true, "国人", "\n"},
+      {"semicolon", ';', true, "国人", "\n"},
+      {"beyond", '5', false, "", "1.国2;国人\n"},
+      {"escape", kKeyEscape, false, "", "\n"},
+      {"enter", kKeyEnter, false, "", "\n"},
+      // Not pages of a code: dismissed, and the key is the application's.
+      {"next page", '=', false, "", "\n"},
+      {"previous page", kKeyLeft, false, "", "\n"},
+      {"letter", 'n', true, "", "1.你\nn"},
+  };
+  for (const auto& c : cases) {
+    Press(kKeyEscape);
+    Press(kKeyEscape);
+    Commit("zhong");
+    ASSERT_THAT(Candidates(), ElementsAre("国", "国人")) << c.name;
+    KeyResult r = Press(c.key);
+    EXPECT_EQ(r.consumed, c.consumed) << c.name;
+    EXPECT_EQ(r.committed, c.committed) << c.name;
+    EXPECT_EQ(Display(), c.display) << c.name;
+  }
+  // Selections without a code record nothing.
+  EXPECT_EQ(SavedFrequencyFile(), std::string("\0", 1));
+}
+
+TEST_F(AssociationTest, NothingToOffer) {
+  std::vector<std::string> lines = {"ni 你", "zhong 中", "zhong 中国"};
+  InstallLines(lines);
+  // No index file.
+  IndexFiles.LoadAssociationIndex();
+  EXPECT_EQ(IndexFiles.associationText, nullptr);
+  EXPECT_EQ(Commit("zhong"), "中");
+  EXPECT_THAT(Candidates(), IsEmpty());
+  // A character without a line, and a range beyond the table's end.
+  InstallAssociationIndex(IndexLine("中", 100000, 100010));
+  ASSERT_NE(IndexFiles.associationText, nullptr);
+  EXPECT_EQ(Commit("ni"), "你");
+  EXPECT_THAT(Candidates(), IsEmpty());
+  Type("zhong");
+  const char* range = CodeTable.rangeBuffer;
+  EXPECT_EQ(PressAndAssociate(' ').committed, "中");
+  EXPECT_THAT(Candidates(), IsEmpty());
+  EXPECT_EQ(CodeTable.rangeBuffer, range);
+  EXPECT_EQ(Display(), "\n");
+  // A range whose lines hold no continuation.
+  InstallAssociationIndex(IndexLine("中", 0, LineOffset(lines, 2)));
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), IsEmpty());
+}
+
+TEST_F(AssociationTest, AKeyBeginningWithABlankEndsTheSearch) {
+  InstallLines({"ab 甲"});
+  InstallAssociationIndex("x 1 2\r\n  3 4\r\n");
+  int32_t start = -1, end = -1;
+  IndexFiles.FindAssocRange(" ", &start, &end);
+  IndexFiles.FindAssocRange(" 3", &start, &end);
+  EXPECT_EQ(start, -1);
+  EXPECT_EQ(end, -1);
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// Key sequences through EngineHandleKey: composing, paging, selecting,
+// committing, and the options and frequency records they leave.
+#include <string>
+#include <vector>
+
+#include "tests/support/test_bar.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+// Twenty one-character texts of one width in any font (ideographs are all
+// full width), so every page of seven labels is as wide as the first.
+const std::vector<std::string> kTwenty = {"甲", "乙", "丙", "丁", "戊", "己", "庚", "辛", "壬", "癸",
+                                          "子", "丑", "寅", "卯", "辰", "巳", "午", "未", "申", "酉"};
+
+std::vector<std::string> Slice(const std::vector<std::string>& v, size_t from, size_t to) {
+  return std::vector<std::string>(v.begin() + long(from), v.begin() + long(to));
+}
+
+class CompositionTest : public KeyEngineTest {
+ protected:
+  // A code with the twenty texts and a room that fits exactly seven labels.
+  void InstallTwentyWithSevenFitting(const std::string& code = "ab") {
+    std::vector<std::string> lines;
+    for (const std::string& t : kTwenty) lines.push_back(code + " " + t);
+    InstallLines(lines);
+    int32_t seven = RowWidth(Labels(Slice(kTwenty, 0, 7)));
+    ASSERT_TRUE(bar_.SetRoomWidth(seven));
+    // The premise, in whatever font measures: later pages are no wider.
+    ASSERT_EQ(RowWidth(Labels(Slice(kTwenty, 7, 14))), seven);
+    ASSERT_GT(RowWidth(Labels(Slice(kTwenty, 0, 8))), seven);
+  }
+
+  std::string Page(size_t from, size_t to) const { return Utf8(Labels(Slice(kTwenty, from, to))); }
+
+};
+
+TEST_F(CompositionTest, PagingThroughTwentyLinesSevenAtATime) {
+  InstallTwentyWithSevenFitting();
+  EXPECT_EQ(Type("ab"), "");
+  EXPECT_EQ(Row(), Page(0, 7));
+  struct Step {
+    int32_t key;
+    size_t from, to;  // the texts on the row
+    int32_t offset;
+  } steps[] = {
+      {'=', 7, 14, 7},   // records 7
+      {'=', 14, 20, 14}, // records 7; the last six all fit
+      {'=', 14, 20, 14}, // stays, records 0
+      {'-', 7, 14, 7},   // passes over the 0
+      {'-', 0, 7, 0},
+      {'-', 0, 7, 0},    // nothing left to take back
+  };
+  for (const Step& s : steps) {
+    KeyResult r = Press(s.key);
+    EXPECT_TRUE(r.consumed) << char(s.key) << " to " << s.from;
+    EXPECT_EQ(r.committed, "");
+    EXPECT_EQ(Row(), Page(s.from, s.to)) << char(s.key) << " to " << s.from;
+    EXPECT_EQ(Line.hitBoxCount, int(s.to - s.from));
+    EXPECT_EQ(pageOffset, s.offset);
+    EXPECT_EQ(Composition(), "ab");
+  }
+  // A number selects on the page shown.
+  Press('=');
+  EXPECT_EQ(Press('3').committed, kTwenty[9]);
+  EXPECT_EQ(Display(), "\n");
+}
+
+TEST_F(CompositionTest, ArrowsAndTheirCharacterCodesPage) {
+  struct {
+    int32_t next, previous;
+  } cases[] = {{'=', '-'}, {kKeyRight, kKeyLeft}, {kKeyDown, kKeyUp}, {'(', '%'}, {'\'', '&'}};
+  InstallTwentyWithSevenFitting();
+  for (const auto& c : cases) {
+    Press(kKeyEscape);
+    Type("ab");
+    EXPECT_TRUE(Press(c.next).consumed) << c.next;
+    EXPECT_EQ(Row(), Page(7, 14)) << c.next;
+    EXPECT_TRUE(Press(c.previous).consumed) << c.previous;
+    EXPECT_EQ(Row(), Page(0, 7)) << c.previous;
+  }
+  // With no candidates they go to the application.
+  Press(kKeyEscape);
+  for (int32_t key : std::vector<int32_t>{'(', '\'', '%', '&', '=', '-', kKeyLeft, kKeyDown}) {
+    EXPECT_FALSE(Press(key).consumed) << key;
+    Type("zz");  // a code without candidates
+    EXPECT_FALSE(Press(key).consumed) << key;
+    Press(kKeyEscape);
+  }
+}
+
+TEST_F(CompositionTest, AnyOtherKeyForgetsThePagesPassed) {
+  InstallTwentyWithSevenFitting();
+  Type("ab=");
+  EXPECT_FALSE(Press(kKeyShift).consumed);
+  EXPECT_FALSE(Press('A').consumed);
+  // "-" has no step left to take back.
+  EXPECT_TRUE(Press('-').consumed);
+  EXPECT_EQ(Row(), Page(7, 14));
+}
+
+TEST_F(CompositionTest, TheFifteenthLetterIsTheLast) {
+  InstallLines({"abcdefghijklmno 长"});
+  EXPECT_EQ(Type("abcdefghijklmno"), "");
+  EXPECT_EQ(Composition(), "abcdefghijklmno");
+  EXPECT_EQ(Row(), "1.长");
+  std::string display = Display();
+  bar_.ClearRepaints();
+  KeyResult r = Press('p');
+  EXPECT_TRUE(r.consumed);
+  EXPECT_EQ(r.committed, "");
+  EXPECT_EQ(Composition(), "abcdefghijklmno");
+  EXPECT_EQ(Display(), display);
+  EXPECT_EQ(CandidateList.Count(), 1);
+  PixelRect area;
+  EXPECT_FALSE(bar_.RepaintedBounds(&area));
+}
+
+TEST_F(CompositionTest, EnterAndEscape) {
+  InstallLines({"ab 甲", "ab 乙"});
+  struct {
+    const char* typed;
+    int32_t key;
+    bool consumed;
+    const char* committed;
+  } cases[] = {
+      {"ab", kKeyEnter, true, "ab"},
+      {"ab", kKeyEscape, true, ""},
+      {"zz", kKeyEnter, true, "zz"},  // letters without candidates commit too
+      {"", kKeyEnter, false, ""},
+      {"", kKeyEscape, false, ""},
+  };
+  for (const auto& c : cases) {
+    Type(c.typed);
+    KeyResult r = Press(c.key);
+    EXPECT_EQ(r.consumed, c.consumed) << c.typed << " " << c.key;
+    EXPECT_EQ(r.committed, c.committed) << c.typed << " " << c.key;
+    EXPECT_EQ(Display(), "\n") << c.typed << " " << c.key;
+    EXPECT_EQ(CandidateList.Count(), 0);
+    EXPECT_EQ(codeBuffer[0], 0);
+  }
+}
+
+TEST_F(CompositionTest, BlankWithoutCandidatesDiscardsTheCode) {
+  InstallLines({"ab 甲"});
+  Type("zz");
+  KeyResult r = Press(' ');
+  EXPECT_TRUE(r.consumed);
+  EXPECT_EQ(r.committed, "");
+  EXPECT_EQ(Display(), "\n");
+  EXPECT_EQ(codeBuffer[0], 0);
+  // Idle, the blank is the application's.
+  EXPECT_FALSE(Press(' ').consumed);
+}
+
+TEST_F(CompositionTest, SelectionKeys) {
+  std::vector<std::string> lines;
+  const std::vector<std::string> texts = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"};
+  for (const std::string& t : texts) lines.push_back("ab " + t);
+  InstallLines(lines);
+  struct {
+    int32_t key;
+    const char* committed;
+  } cases[] = {{' ', "a"}, {'1', "a"}, {';', "b"}, {'2', "b"}, {'5', "e"}, {'9', "i"}, {'0', "j"}};
+  for (const auto& c : cases) {
+    Type("ab");
+    KeyResult r = Press(c.key);
+    EXPECT_TRUE(r.consumed) << char(c.key);
+    EXPECT_EQ(r.committed, c.committed) << char(c.key);
+    EXPECT_EQ(Display(), "\n");
+  }
+}
+
+TEST_F(CompositionTest, KeysBeyondThePageGoToTheApplication) {
+  InstallLines({"ab 甲", "ab 乙", "ab 丙"});
+  Type("ab");
+  std::string display = Display();
+  for (int32_t key : std::vector<int32_t>{'5', '4', '0', 'A', 'Z', kKeyShift, '!', ',', kKeyEnter + 1000}) {
+    KeyResult r = Press(key);
+    EXPECT_FALSE(r.consumed) << key;
+    EXPECT_EQ(r.committed, "") << key;
+    EXPECT_EQ(Composition(), "ab") << key;
+    EXPECT_EQ(Display(), display) << key;
+  }
+  Press(kKeyEscape);
+  InstallLines({"ab 甲"});
+  Type("ab");
+  EXPECT_FALSE(Press(';').consumed);
+  EXPECT_EQ(Composition(), "ab");
+}
+
+TEST_F(CompositionTest, Backspace) {
+  InstallLines({"a 啊", "ab 甲", "abc 乙"});
+  Type("abc");
+  EXPECT_EQ(Row(), "1.乙");
+  EXPECT_TRUE(Press(kKeyBackspace).consumed);
+  EXPECT_EQ(Composition(), "ab");
+  EXPECT_EQ(Row(), "1.甲2;乙");
+  Press(kKeyBackspace);
+  EXPECT_EQ(Row(), "1.啊");
+  KeyResult r = Press(kKeyBackspace);
+  EXPECT_TRUE(r.consumed);
+  EXPECT_EQ(r.committed, "");
+  EXPECT_EQ(Display(), "\n");
+  EXPECT_EQ(CandidateList.Count(), 0);
+  EXPECT_FALSE(Press(kKeyBackspace).consumed);
+}
+
+TEST_F(CompositionTest, TheFrequencyTableOverFiveSteps) {
+  SetOption(u"4ChStop", 1);  // the 4-letter code reads it
+  InstallLines({"abcd x", "abcd y", "abcd z"});
+  struct {
+    const char* shown;
+    int32_t key;
+    const char* committed;
+  } steps[] = {
+      {"1.x2;y3.z", '3', "z"},
+      {"1.z2;y3.x", '1', "z"},
+      {"1.z2;y3.x", ';', "y"},
+      {"1.y2;x3.z", '2', "x"},
+  };
+  for (const auto& s : steps) {
+    Type("abcd");
+    EXPECT_EQ(Option4ChStop, 1);
+    EXPECT_EQ(Row(), s.shown) << s.committed;
+    EXPECT_EQ(Press(s.key).committed, s.committed);
+  }
+  Type("abcd");
+  EXPECT_EQ(Row(), "1.x2;y3.z");
+  Press(kKeyEscape);
+  EXPECT_EQ(SavedFrequencyFile(), std::string("\nabcd 0\0", 8));
+}
+
+TEST_F(CompositionTest, SelectionsRecordWhileAdjustmentIsOff) {
+  InstallLines({"ab x", "ab y", "ab z"});
+  EXPECT_EQ(Type("ab1"), "x");  // the first never records
+  EXPECT_EQ(Type("ab;"), "y");
+  Type("ab");
+  EXPECT_EQ(Row(), "1.x2;y3.z");  // recorded but not applied
+  Press(kKeyEscape);
+  EXPECT_EQ(SavedFrequencyFile(), std::string("\nab 1\0", 6));
+}
+
+TEST_F(CompositionTest, PreferenceOnlyOnTheFirstPage) {
+  SetOption(u"4ChStop", 1);
+  InstallTwentyWithSevenFitting("abcd");  // four letters: the option is read
+  Type("abcd");
+  EXPECT_EQ(Press('3').committed, kTwenty[2]);
+  Type("abcd");
+  std::vector<std::string> first = Slice(kTwenty, 0, 7);
+  std::swap(first[0], first[2]);
+  EXPECT_EQ(Row(), Utf8(Labels(first)));
+  Press('=');
+  EXPECT_EQ(Row(), Page(7, 14));  // no exchange away from the first page
+  Press('-');
+  EXPECT_EQ(Row(), Utf8(Labels(first)));
+}
+
+TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
+  InstallLines({"abcde x"});
+  Option4ChOnly = 1;  // as read when the window was made
+  Option4ChStop = 0;
+  OptionCurfollow = 1;
+  Type("abc");
+  EXPECT_EQ(Option4ChOnly, 1);
+  // The options dialog stores new values meanwhile; "4ChOnly" is absent.
+  SetOption(u"4ChStop", 1);
+  SetOption(u"Curfollow", 0);
+  Type("d");
+  EXPECT_EQ(Option4ChOnly, 0);
+  EXPECT_EQ(Option4ChStop, 1);
+  EXPECT_EQ(OptionCurfollow, 0);
+  // Not at five letters.
+  SetOption(u"4ChStop", 0);
+  SetOption(u"4ChOnly", 1);
+  Type("e");
+  EXPECT_EQ(Option4ChStop, 1);
+  EXPECT_EQ(Option4ChOnly, 0);
+  // Back at four, by Backspace.
+  Press(kKeyBackspace);
+  EXPECT_EQ(Option4ChStop, 0);
+  EXPECT_EQ(Option4ChOnly, 1);
+  // Without the settings key the defaults apply.
+  ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
+  Press(kKeyEscape);
+  Type("abcd");
+  EXPECT_EQ(Option4ChOnly, 0);
+  EXPECT_EQ(Option4ChStop, 0);
+  EXPECT_EQ(OptionCurfollow, 1);
+}
+
+TEST_F(CompositionTest, WithoutATableLettersStillCompose) {
+  // No files at all.
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  EXPECT_EQ(Type("nihao"), "");
+  EXPECT_EQ(Display(), "\nnihao");
+  EXPECT_EQ(Press(kKeyEnter).committed, "nihao");
+  Type("ni");
+  EXPECT_TRUE(Press(' ').consumed);
+  EXPECT_EQ(Display(), "\n");
+}
+
+}  // namespace
