@@ -1,0 +1,95 @@
+// The default dictionary of this build, typed through the engine: common
+// words come first, abbreviations and both spellings of lve work, and
+// committing a character offers its follow-on words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ime/engine/association.h"
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/composition.h"
+#include "tests/support/engine_fixture.h"
+#include "tools/dict/dict_check.h"
+#include "tools/dict/measure_support.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DefaultDictionaryTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    measure::AttachCandidateBar();
+    const std::string dir = TEKA_DICT_DIR;
+    table_ = Slurp(dir + "/Total_MB.txt");
+    index_ = Slurp(dir + "/Total_MB.idx");
+    assoc_ = Slurp(dir + "/findindex.idx");
+    ASSERT_FALSE(table_.empty()) << "no dictionary in " << dir;
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, table_));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, index_));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findindex.idx", assoc_));
+    LoadEngineModule();
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  }
+  // Types the letters and returns the candidates the line shows.
+  std::vector<std::string> Shown(const std::string& letters) {
+    char16_t out[kEngineOutputUnits];
+    EngineHandleKey(kKeyEscape, out);
+    for (char c : letters) EngineHandleKey(c, out);
+    std::vector<std::string> shown = Candidates();
+    if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
+    return shown;
+  }
+  std::string table_, index_, assoc_;
+};
+
+TEST_F(DefaultDictionaryTest, FollowsEveryRule) {
+  dict::CheckResult r = dict::CheckDictionary(table_, index_, assoc_);
+  EXPECT_TRUE(r.ok) << r.message;
+}
+
+TEST_F(DefaultDictionaryTest, CommonWordsComeFirst) {
+  const struct {
+    const char* letters;
+    const char* first;
+  } cases[] = {
+      {"zhongguo", "中国"}, {"nihao", "你好"}, {"women", "我们"}, {"xuesheng", "学生"},
+      {"zg", "中国"},       {"bj", "北京"},    {"nv", "女"},      {"lve", "略"},
+      {"lue", "略"},        {"nve", "虐"},     {"nue", "虐"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> shown = Shown(c.letters);
+    ASSERT_FALSE(shown.empty()) << c.letters;
+    EXPECT_EQ(shown[0], c.first) << c.letters;
+  }
+  // A polyphone under each of its readings.
+  for (const char* letters : {"xing", "hang"}) {
+    std::vector<std::string> shown = Shown(letters);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "行"), shown.end()) << letters;
+  }
+  // An unfinished code offers its likeliest completion.
+  EXPECT_EQ(Shown("nih").at(0), "你好");
+}
+
+TEST_F(DefaultDictionaryTest, CommittingACharacterOffersWhatFollowsIt) {
+  char16_t out[kEngineOutputUnits];
+  EngineHandleKey(kKeyEscape, out);
+  EngineAfterCommit(u"中");
+  std::vector<std::string> offered = Candidates();
+  EXPECT_EQ(offered.size(), 10u);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered[0], "国");
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "心"), offered.end());
+}
+
+}  // namespace
