@@ -24,7 +24,10 @@ struct CandidateLine {
 extern CandidateLine Line;
 
 void ResetCandidateLine();
-// Appends a label when it fits the bar's text room; LF alone finishes the line (false).
+// Appends a label when it fits the bar's text room (a row exactly as wide as
+// the room fits) and one of the kHitBoxes boxes is free: an eleventh label is
+// never shown, so every label on the row has a hit box and a selecting key.
+// Without a bar nothing fits. LF alone finishes the line (false).
 bool AppendCandidateLabel(const char16_t* label);
 void FinishCandidateLine();
 void SetCompositionText(const char* code);

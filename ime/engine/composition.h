@@ -42,7 +42,8 @@ extern int32_t shownCount;
 const int kEngineOutputUnits = 34;
 
 // Handles one key code; out (>= 32 units) receives the text to commit.
-// Returns non-zero when the key was consumed.
+// Returns non-zero when the key was consumed. Paging keys while follow-on
+// words are shown (empty code) dismiss them and are not consumed.
 int32_t EngineHandleKey(int32_t key, char16_t* out);
 // Re-reads "4ChOnly", "4ChStop" and "Curfollow" with their defaults.
 void ReadEngineOptions();
