@@ -174,3 +174,30 @@ TEST_F(DictcTest, CheckNamesTheBrokenRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// fetch-sources against a stand-in npm that hands out a tampered tarball:
+// nothing of it is unpacked.
+TEST_F(DictcTest, FetcherRefusesADownloadThatDoesNotMatchItsDigest) {
+  const std::string bin = dir_ + "/bin";
+  ASSERT_EQ(std::system(("mkdir -p " + bin + " " + dir_ + "/tamper/package/json").c_str()), 0);
+  Put(dir_ + "/tamper/package/json/complete.json", "{}");
+  ASSERT_EQ(std::system(("tar -czf " + dir_ + "/tampered.tgz -C " + dir_ + "/tamper package").c_str()), 0);
+  Put(bin + "/npm", "#!/bin/sh\ncp " + dir_ + "/tampered.tgz ./pinyin-pro-data-1.3.1.tgz\n");
+  ASSERT_EQ(std::system(("chmod +x " + bin + "/npm").c_str()), 0);
+  const std::string sources = dir_ + "/sources";
+  std::string command = "PATH=" + bin + ":$PATH " + FETCH_SOURCES_PATH + " " + sources + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buffer[512];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+  int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << output;
+  EXPECT_NE(output.find("does not match its pinned digest"), std::string::npos) << output;
+  EXPECT_EQ(Names(sources), std::set<std::string>{}) << "nothing unpacked, no work folder left";
+}
+
+}  // namespace
