@@ -1,0 +1,48 @@
+// The simulated handheld's screen: one top-level window filling the device's
+// screen, with the note-taking application (a strip with its buttons and a
+// multi-line note box that keeps the focus) and the input panel host's panel
+// window docked where the input method asks.
+#pragma once
+
+#include <windows.h>
+
+#include "device/screen_layout.h"
+
+// Posted to the device window by the stand-in input panel functions; wParam
+// is 1 to show the panel, 0 to hide it. Deferred so that the input method's
+// own window procedure has returned before its windows change.
+const UINT WM_DEVICE_SIP_SHOW = WM_APP + 1;
+// Posted when the panel window was shown or hidden behind the host's back
+// (the bar's keyboard button): lay the screen out again.
+const UINT WM_DEVICE_RELAYOUT = WM_APP + 2;
+
+struct DeviceScreen {
+  HINSTANCE instance = nullptr;
+  HWND main = nullptr;   // the device window
+  HWND edit = nullptr;   // the note box
+  HWND panel = nullptr;  // the host's panel window, parent of the input method's window
+  int width = 240;
+  int height = 320;
+  int scale = 1;
+  HFONT font = nullptr;       // the note box's font
+  HFONT stripFont = nullptr;  // the strip's
+  DeviceLayout layout = {};
+};
+
+extern DeviceScreen Device;
+
+// Makes the device window at (0, 0) with width x height pixels. Returns false
+// when a window cannot be made.
+bool CreateDeviceWindows(HINSTANCE instance, int width, int height, int scale);
+void DestroyDeviceWindows();
+
+// Places the note box and the panel window for the panel's current place
+// and visibility.
+void LayoutDevice();
+
+// The display scale the input method works with: screen width / 240, at least 1.
+int DisplayScaleOfScreen();
+
+// The note box's text with line breaks as \n, cut to capacity.
+int ReadNoteText(wchar_t* out, int capacity);
+void ClearNote();

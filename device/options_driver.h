@@ -1,0 +1,10 @@
+// Switches an option the way a person does: opens the input method's options
+// dialog through UserOptionsDlg, sets the check box and presses OK.
+#pragma once
+
+#include <windows.h>
+
+// controlId is the dialog's check box (1003, 1004, 1009 or 1010). Returns
+// false with the reason in error when the dialog did not open or the box
+// could not be set.
+bool SetOptionInDialog(int controlId, bool on, wchar_t* error, int errorUnits);

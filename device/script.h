@@ -1,0 +1,91 @@
+// The scripted mode's language: one step a line, UTF-8. Blank lines and lines
+// starting with # are skipped.
+//
+//   tap LABEL              tap a soft key by its label (n, Shift, Enter, space, ...)
+//   bar X Y                tap the candidate bar at (X, Y) of its unscaled layout
+//   bar BUTTON             tap a bar button: mode, help, keyboard, punct, close
+//   drag-bar DX DY         press on the bar's free composition row, move it by DX, DY screen pixels, lift
+//   key COMBO              a hardware key through SendInput: a, 1, ;, enter, backspace, left,
+//                          shift, capslock, ctrl+space, shift+2 ...
+//   text CHARS             a run of hardware keys, one per character
+//   wait                   pump messages until the panel is quiet
+//   expect TEXT            the note box holds exactly TEXT (\n line break, \t tab, \\ backslash)
+//   expect-bar WHERE       home, caret (placed below the caret), hidden, or X Y (screen pixels)
+//   expect-panel shown|hidden
+//   expect-focus           the note box has the focus and the device window is in front
+//   expect-help TEXT       the help viewer opened with a page containing TEXT (it is closed then)
+//   expect-picture keyboard|bar   the screen shows the input method's keyboard or bar bitmap
+//   expect-registered yes|no      the input method's COM class is registered
+//   expect-file PATH yes|no       a device file exists
+//   screenshot PATH        the whole screen as PNG
+//   options on|off NAME    switch 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow in the options dialog
+//   panel                  tap the host's panel button (hides or shows the input panel)
+//   restart                release the input method (unloading TekaCE.dll) and create it again
+//   uninstall              release the input method and run the cabinet's uninstall flow
+//   clear                  empty the note box
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+enum StepKind {
+  kStepNone,  // blank or comment
+  kStepTap,
+  kStepBarPoint,
+  kStepBarButton,
+  kStepDragBar,
+  kStepKey,
+  kStepText,
+  kStepWait,
+  kStepExpect,
+  kStepExpectBar,
+  kStepExpectPanel,
+  kStepExpectFocus,
+  kStepExpectHelp,
+  kStepExpectPicture,
+  kStepExpectRegistered,
+  kStepExpectFile,
+  kStepScreenshot,
+  kStepOptions,
+  kStepPanel,
+  kStepRestart,
+  kStepUninstall,
+  kStepClear,
+};
+
+enum Modifier : uint8_t { kModCtrl = 1, kModShift = 2, kModAlt = 4 };
+
+struct KeyCombo {
+  uint8_t modifiers;  // Modifier bits
+  uint8_t vk;
+};
+
+enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden };
+enum PictureKind { kPictureKeyboard, kPictureBar };
+
+const int kStepTextUnits = 256;
+
+struct ScriptStep {
+  StepKind kind = kStepNone;
+  int line = 0;
+  int index = 0;     // soft key, bar button, option control id, BarPlace, PictureKind
+  int x = 0, y = 0;  // points and offsets
+  bool flag = false; // on/shown/yes
+  KeyCombo combo = {0, 0};
+  wchar_t text[kStepTextUnits] = {};  // expected text, characters to type, paths
+};
+
+// Reads one line (without its line break). Returns false with a message in
+// error when the line is not a step; blank and comment lines give kStepNone.
+bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wchar_t* error, int errorUnits);
+
+// A key combination such as "ctrl+space", "shift+2", "a", "capslock".
+bool ParseKeyCombo(const wchar_t* text, KeyCombo* combo);
+
+// The hardware key that types ch on the device's US keyboard (upper-case
+// letters with Shift); false for characters the keyboard has no key for.
+bool ComboForCharacter(wchar_t ch, KeyCombo* combo);
+
+// The options dialog's check box for an option name, or 0.
+int OptionControlId(const wchar_t* name);

@@ -1,0 +1,403 @@
+#include "device/script_runner.h"
+
+#include <cstdarg>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "device/device_window.h"
+#include "device/input_inject.h"
+#include "device/install_flow.h"
+#include "device/options_driver.h"
+#include "device/panel_host.h"
+#include "device/pump.h"
+#include "device/screen_capture.h"
+#include "device/script.h"
+#include "device/soft_keys.h"
+#include "device/text_utf8.h"
+#include "ime/engine/module_values.h"
+
+namespace {
+
+const int kMaxScriptBytes = 1 << 20;
+const int kMessageUnits = 512;
+const int kNoteUnits = 4096;
+const double kPictureMatch = 0.97;
+const DWORD kStepQuietMs = 60;
+const DWORD kWaitQuietMs = 300;
+const DWORD kQuietLimitMs = 5000;
+const DWORD kHelpWaitMs = 10000;
+
+struct Outcome {
+  bool ok = true;
+  wchar_t message[kMessageUnits] = {};
+
+  void Fail(const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    _vsnwprintf(message, kMessageUnits - 1, format, args);
+    va_end(args);
+    message[kMessageUnits - 1] = 0;
+    ok = false;
+  }
+};
+
+// Text for messages: line breaks and tabs written as escapes.
+void Visible(const wchar_t* text, wchar_t* out, int units) {
+  int n = 0;
+  for (const wchar_t* c = text; *c && n < units - 3; ++c) {
+    if (*c == L'\n') {
+      out[n++] = L'\\';
+      out[n++] = L'n';
+    } else if (*c == L'\t') {
+      out[n++] = L'\\';
+      out[n++] = L't';
+    } else {
+      out[n++] = *c;
+    }
+  }
+  out[n] = 0;
+}
+
+BOOL CALLBACK FindBarWindow(HWND window, LPARAM result) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (lstrcmpW(name, L"DuloPanel") == 0 && IsWindowVisible(window)) {
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The input method's visible candidate bar, or null.
+HWND CandidateBar() {
+  HWND bar = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindBarWindow, reinterpret_cast<LPARAM>(&bar));
+  return bar;
+}
+
+int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int ScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+void DescribeWindow(HWND window, wchar_t* out, int units) {
+  wchar_t name[64] = L"(none)";
+  if (window != nullptr) GetClassNameW(window, name, 64);
+  lstrcpynW(out, name, units);
+}
+
+void TapSoftKey(const ScriptStep& step, Outcome* outcome) {
+  HWND sip = InputMethodWindow();
+  if (sip == nullptr || !IsWindowVisible(sip)) return outcome->Fail(L"the input panel is not shown");
+  POINT p = SoftKeyCentre(step.index, DisplayScaleOfScreen());
+  ClientToScreen(sip, &p);
+  HWND under = WindowFromPoint(p);
+  if (under != sip) {
+    wchar_t name[64];
+    DescribeWindow(under, name, 64);
+    return outcome->Fail(L"the soft key at (%ld, %ld) is covered by a window of class %ls", p.x, p.y, name);
+  }
+  if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
+}
+
+void TapBar(int x, int y, Outcome* outcome) {
+  HWND bar = CandidateBar();
+  if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
+  POINT p = {x, y};
+  ClientToScreen(bar, &p);
+  if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
+}
+
+void DragBar(int dx, int dy, Outcome* outcome) {
+  HWND bar = CandidateBar();
+  if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
+  int scale = DisplayScaleOfScreen();
+  // The composition row left of the buttons holds neither a candidate nor a button.
+  POINT p = {60 * scale, 24 * scale};
+  ClientToScreen(bar, &p);
+  if (!MoveStylus(p.x, p.y)) return outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
+  PressStylus();
+  const int steps = 5;
+  for (int i = 0; i <= steps; ++i) MoveStylus(p.x + dx * i / steps, p.y + dy * i / steps);
+  LiftStylus();
+}
+
+void ExpectNote(const ScriptStep& step, Outcome* outcome) {
+  static wchar_t note[kNoteUnits];
+  ReadNoteText(note, kNoteUnits);
+  if (lstrcmpW(note, step.text) == 0) return;
+  wchar_t want[kStepTextUnits * 2], got[200];
+  Visible(step.text, want, kStepTextUnits * 2);
+  Visible(note, got, 200);
+  outcome->Fail(L"the note holds \"%ls\", expected \"%ls\"", got, want);
+}
+
+// Where the bar belongs below the caret: one widest character right of it
+// and half a line below its line, inside the right edge, by the metrics of a
+// fresh device context of the focused window (which is what the input
+// method's caret probe reads).
+bool CaretPlace(int barWidth, POINT* place) {
+  POINT caret;
+  HWND focus = GetFocus();
+  if (focus == nullptr || !GetCaretPos(&caret)) return false;
+  ClientToScreen(focus, &caret);
+  HDC dc = GetDC(focus);
+  TEXTMETRICW metrics;
+  bool ok = GetTextMetricsW(dc, &metrics) != FALSE;
+  ReleaseDC(focus, dc);
+  if (!ok) return false;
+  int x = caret.x + metrics.tmMaxCharWidth;
+  if (x + barWidth > ScreenWidth()) x = ScreenWidth() - barWidth;
+  place->x = x;
+  place->y = caret.y + (3 * metrics.tmHeight) / 2;
+  return true;
+}
+
+void ExpectBar(const ScriptStep& step, Outcome* outcome) {
+  HWND bar = CandidateBar();
+  if (step.index == kBarHidden) {
+    if (bar != nullptr) outcome->Fail(L"the candidate bar is shown");
+    return;
+  }
+  if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
+  RECT r;
+  GetWindowRect(bar, &r);
+  POINT want = {step.x, step.y};
+  int scale = DisplayScaleOfScreen();
+  if (step.index == kBarAtHome) {
+    want = {10, ScreenHeight() - 64};
+    if (r.right - r.left != 202 * scale || r.bottom - r.top != 34 * scale) {
+      return outcome->Fail(L"the bar is %ld x %ld, expected %d x %d", r.right - r.left, r.bottom - r.top,
+                           202 * scale, 34 * scale);
+    }
+  } else if (step.index == kBarAtCaret && !CaretPlace(r.right - r.left, &want)) {
+    return outcome->Fail(L"the note box has no caret");
+  }
+  if (r.left != want.x || r.top != want.y) {
+    outcome->Fail(L"the bar is at (%ld, %ld), expected (%ld, %ld)", r.left, r.top, want.x, want.y);
+  }
+}
+
+void ExpectFocus(Outcome* outcome) {
+  HWND focus = GetFocus();
+  HWND front = GetForegroundWindow();
+  if (focus == Device.edit && front == Device.main) return;
+  wchar_t focusName[64], frontName[64];
+  DescribeWindow(focus, focusName, 64);
+  DescribeWindow(front, frontName, 64);
+  outcome->Fail(L"the focus is on %ls and %ls is in front", focusName, frontName);
+}
+
+void ExpectHelp(const ScriptStep& step, Outcome* outcome) {
+  DWORD start = GetTickCount();
+  HWND viewer = nullptr;
+  while (viewer == nullptr && GetTickCount() - start < kHelpWaitMs) {
+    PumpFor(100);
+    viewer = FindWindowW(L"TekaBrowser", nullptr);
+  }
+  if (viewer == nullptr) return outcome->Fail(L"the help viewer did not open");
+  PumpFor(300);
+  static wchar_t page[16384];
+  page[0] = 0;
+  HWND text = FindWindowExW(viewer, nullptr, L"Edit", nullptr);
+  if (text != nullptr) SendMessageTimeoutW(text, WM_GETTEXT, 16384, reinterpret_cast<LPARAM>(page), SMTO_BLOCK, 2000, nullptr);
+  PostMessageW(viewer, WM_CLOSE, 0, 0);
+  start = GetTickCount();
+  while (FindWindowW(L"TekaBrowser", nullptr) != nullptr && GetTickCount() - start < kHelpWaitMs) PumpFor(100);
+  if (wcsstr(page, step.text) == nullptr) outcome->Fail(L"the help page does not contain \"%ls\"", step.text);
+}
+
+// The bitmap resource id of the input method that is loaded.
+bool InputMethodBitmap(int id, Picture* picture) {
+  HMODULE module = GetModuleHandleW(L"TekaCE.dll");
+  if (module == nullptr) return false;
+  HBITMAP bitmap = LoadBitmapW(module, MAKEINTRESOURCEW(id));
+  bool ok = PictureOfBitmap(bitmap, picture);
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  return ok;
+}
+
+Picture Crop(const Picture& from, int left, int top, int right, int bottom) {
+  Picture part;
+  part.width = right - left;
+  part.height = bottom - top;
+  part.rgb.resize(static_cast<size_t>(part.width) * part.height * 3);
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      const uint8_t* p = from.At(left + x, top + y);
+      uint8_t* q = part.rgb.data() + (static_cast<size_t>(y) * part.width + x) * 3;
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+    }
+  }
+  return part;
+}
+
+void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
+  Picture screen;
+  if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
+  int scale = DisplayScaleOfScreen();
+  HWND bar = CandidateBar();
+  RECT barRect = {0, 0, 0, 0};
+  if (bar != nullptr) GetWindowRect(bar, &barRect);
+  if (step.index == kPictureKeyboard) {
+    HWND sip = InputMethodWindow();
+    Picture keyboard;
+    if (sip == nullptr || !IsWindowVisible(sip)) return outcome->Fail(L"the input panel is not shown");
+    if (!InputMethodBitmap(101, &keyboard)) return outcome->Fail(L"TekaCE.dll has no bitmap 101");
+    RECT at;
+    GetWindowRect(sip, &at);
+    CompareResult result = ComparePicture(screen, at.left, at.top, keyboard, scale, &barRect, 1, 8);
+    if (MatchRatio(result) < kPictureMatch) {
+      outcome->Fail(L"the keyboard area matches bitmap 101 in %d of %d pixels", result.matched, result.compared);
+    }
+    return;
+  }
+  if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
+  Picture background;
+  if (!InputMethodBitmap(107, &background)) return outcome->Fail(L"TekaCE.dll has no bitmap 107");
+  POINT origin = {0, 0};
+  ClientToScreen(bar, &origin);
+  // The help and close buttons never change their face.
+  for (int button : {kBarHelp, kBarClose}) {
+    const PixelRect& r = kBarButtonLayout[button];
+    Picture face = Crop(background, r.left, r.top, r.right, r.bottom);
+    CompareResult result = ComparePicture(screen, origin.x + r.left * scale, origin.y + r.top * scale, face, scale,
+                                          nullptr, 0, 8);
+    if (MatchRatio(result) < kPictureMatch) {
+      return outcome->Fail(L"bar button %d matches bitmap 107 in %d of %d pixels", button, result.matched,
+                           result.compared);
+    }
+  }
+}
+
+void TakeScreenshot(const ScriptStep& step, Outcome* outcome) {
+  Picture screen;
+  if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
+  if (!SavePng(screen, step.text)) return outcome->Fail(L"cannot write %ls", step.text);
+  PrintLine(L"screenshot: %ls", step.text);
+}
+
+void TapPanelButton(Outcome* outcome) {
+  const RECT& r = Device.layout.buttons[kStripPanel];
+  POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(Device.main, &p);
+  if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
+}
+
+void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
+  wchar_t error[kMessageUnits];
+  switch (step.kind) {
+    case kStepTap: return TapSoftKey(step, outcome);
+    case kStepBarPoint: return TapBar(step.x * DisplayScaleOfScreen(), step.y * DisplayScaleOfScreen(), outcome);
+    case kStepBarButton: {
+      POINT p = BarButtonCentre(step.index, DisplayScaleOfScreen());
+      return TapBar(p.x, p.y, outcome);
+    }
+    case kStepDragBar: return DragBar(step.x, step.y, outcome);
+    case kStepKey: TypeCombo(step.combo); return;
+    case kStepText:
+      for (const wchar_t* c = step.text; *c; ++c) {
+        KeyCombo combo;
+        if (ComboForCharacter(*c, &combo)) TypeCombo(combo);
+      }
+      return;
+    case kStepWait: PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs); return;
+    case kStepExpect: return ExpectNote(step, outcome);
+    case kStepExpectBar: return ExpectBar(step, outcome);
+    case kStepExpectPanel:
+      if (PanelShown() != step.flag) outcome->Fail(L"the panel is %ls", PanelShown() ? L"shown" : L"hidden");
+      return;
+    case kStepExpectFocus: return ExpectFocus(outcome);
+    case kStepExpectHelp: return ExpectHelp(step, outcome);
+    case kStepExpectPicture: return ExpectPicture(step, outcome);
+    case kStepExpectRegistered:
+      if (ProductRegistered() != step.flag) outcome->Fail(L"the class is %ls", step.flag ? L"not registered" : L"registered");
+      return;
+    case kStepExpectFile:
+      if (DeviceFileExists(step.text) != step.flag) outcome->Fail(L"%ls %ls", step.text, step.flag ? L"is missing" : L"exists");
+      return;
+    case kStepScreenshot: return TakeScreenshot(step, outcome);
+    case kStepOptions:
+      if (!SetOptionInDialog(step.index, step.flag, error, kMessageUnits)) outcome->Fail(L"%ls", error);
+      return;
+    case kStepPanel: return TapPanelButton(outcome);
+    case kStepRestart:
+      if (!StopInputMethod()) outcome->Fail(L"TekaCE.dll stayed loaded after its release");
+      if (!StartInputMethod()) outcome->Fail(L"the input method could not be created again");
+      return;
+    case kStepUninstall:
+      StopInputMethod();
+      if (!UninstallProduct(cab)) outcome->Fail(L"the uninstall flow failed");
+      return;
+    case kStepClear: ClearNote(); return;
+    case kStepNone: return;
+  }
+}
+
+bool ReadScript(const wchar_t* path, std::vector<wchar_t>* text) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD size = GetFileSize(file, nullptr);
+  bool ok = size != INVALID_FILE_SIZE && size <= kMaxScriptBytes;
+  std::vector<char> bytes(size + 1);
+  DWORD read = 0;
+  ok = ok && ReadFile(file, bytes.data(), size, &read, nullptr) && read == size;
+  CloseHandle(file);
+  if (!ok) return false;
+  int skip = (size >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF && static_cast<unsigned char>(bytes[1]) == 0xBB &&
+              static_cast<unsigned char>(bytes[2]) == 0xBF) ? 3 : 0;
+  text->assign(size + 2, 0);
+  return Utf8ToWide(bytes.data() + skip, static_cast<int>(size) - skip, text->data(), static_cast<int>(text->size())) >= 0;
+}
+
+}  // namespace
+
+int RunScript(const wchar_t* path, const wchar_t* cab, bool trace) {
+  std::vector<wchar_t> text;
+  if (!ReadScript(path, &text)) {
+    PrintLine(L"script: cannot read %ls as UTF-8", path);
+    return 2;
+  }
+  // Every line is read before anything runs, so a typo fails at once.
+  std::vector<ScriptStep> steps;
+  std::vector<std::wstring> lines;
+  bool bad = false;
+  int number = 0;
+  for (wchar_t* line = text.data(); line != nullptr && *line;) {
+    wchar_t* next = wcschr(line, L'\n');
+    if (next != nullptr) *next++ = 0;
+    size_t length = wcslen(line);
+    if (length > 0 && line[length - 1] == L'\r') line[length - 1] = 0;
+    ++number;
+    ScriptStep step;
+    wchar_t error[kMessageUnits];
+    if (!ParseScriptLine(line, number, &step, error, kMessageUnits)) {
+      PrintLine(L"%ls:%d: %ls", path, number, error);
+      bad = true;
+    } else if (step.kind != kStepNone) {
+      steps.push_back(step);
+      lines.emplace_back(line);
+    }
+    line = next;
+  }
+  if (bad) return 2;
+
+  int failed = 0;
+  PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (trace) PrintLine(L"step %d: %ls", steps[i].line, lines[i].c_str());
+    Outcome outcome;
+    Run(steps[i], cab, &outcome);
+    if (!PumpUntilQuiet(kStepQuietMs, kQuietLimitMs)) {
+      outcome.Fail(L"the device was closed");
+    }
+    if (!outcome.ok) {
+      ++failed;
+      PrintLine(L"FAILED %ls:%d: %ls: %ls", path, steps[i].line, lines[i].c_str(), outcome.message);
+      if (Device.main == nullptr || !IsWindow(Device.main)) break;
+    }
+  }
+  PrintLine(L"script: %d steps, %d failed", static_cast<int>(steps.size()), failed);
+  return failed == 0 ? 0 : 1;
+}
