@@ -21,6 +21,9 @@ const int kMaxTextUnits = 31;
 const int kAssocOccurrences = 10;
 const size_t kAssocTextBytes = 59;
 const size_t kAssocSeenBytes = 199;
+// Longer continuations would crowd the bar's one row (196 pixels, a label of
+// three characters already takes 48): they are left to ordinary typing.
+const size_t kAssocRestBytes = 6;
 
 struct Entry {
   std::string code;
@@ -294,7 +297,7 @@ BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& option
     for (const Word* w : list) {
       if (int(phrases.size()) == kAssocOccurrences) break;
       std::string rest = w->gbk.substr(2);
-      if (rest.empty() || rest.size() > kAssocTextBytes || SeenBefore(seen, rest) || seen.size() + rest.size() > kAssocSeenBytes) continue;
+      if (rest.empty() || rest.size() > std::min(kAssocTextBytes, kAssocRestBytes) || SeenBefore(seen, rest) || seen.size() + rest.size() > kAssocSeenBytes) continue;
       seen += rest;
       phrases.push_back(w->gbk);
     }

@@ -2,6 +2,8 @@
 // the three files for the default layout, and the order of the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -107,6 +109,47 @@ TEST(DictBuild, AbbreviatedCodeKeepsOnlyItsMostFrequentWords) {
   std::vector<std::string> codes = Codes(r.table);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "yy"), 3);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "yiyang"), 1);
+}
+
+// The phrases of a character's association range, as UTF-8 texts.
+std::vector<std::string> AssociationTexts(const dict::BuildResult& r, const std::string& character) {
+  std::string key;
+  EXPECT_TRUE(dict::Utf8ToGbk(character, &key));
+  size_t at = r.assocIndex.find(key + ' ');
+  if (at == std::string::npos) return {};
+  size_t start = 0, end = 0;
+  std::sscanf(r.assocIndex.c_str() + at + key.size(), " %zu %zu", &start, &end);
+  std::vector<std::string> texts;
+  for (size_t pos = start; pos < end; pos = r.table.find('\n', pos) + 1) {
+    size_t blank = r.table.find(' ', pos);
+    std::string utf8;
+    EXPECT_TRUE(dict::GbkToUtf8(r.table.substr(blank + 1, r.table.find('\r', pos) - blank - 1), &utf8));
+    texts.push_back(utf8);
+  }
+  return texts;
+}
+
+TEST(DictBuild, AssociationRangeHoldsWhatTheEngineWillOffer) {
+  dict::SourceSet s;
+  s.words = {{"中华人民共和国", {"zhong", "hua", "ren", "min", "gong", "he", "guo"}, 900},
+             {"中国人", {"zhong", "guo", "ren"}, 60},
+             {"中国", {"zhong", "guo"}, 50},
+             {"中心", {"zhong", "xin"}, 40},
+             {"国人", {"guo", "ren"}, 30},
+             {"中", {"zhong"}, 10},
+             {"国", {"guo"}, 10}};
+  for (int i = 0; i < 12; ++i) {
+    const char* second[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百", "千"};
+    s.words.push_back({std::string("中") + second[i], {"zhong", "x"}, double(20 - i)});
+  }
+  dict::BuildResult r = dict::BuildDictionary(s, dict::BuildOptions());
+  // Most frequent first; a continuation of more than three characters is
+  // left out, 中国 too (its 国 lies inside 国人, so the engine would drop
+  // it), and no more than the ten the engine looks at.
+  EXPECT_EQ(AssociationTexts(r, "中"), (std::vector<std::string>{"中国人", "中心", "中一", "中二", "中三", "中四", "中五", "中六", "中七", "中八"}));
+  EXPECT_EQ(AssociationTexts(r, "国"), (std::vector<std::string>{"国人"}));
+  EXPECT_TRUE(AssociationTexts(r, "心").empty());
+  EXPECT_TRUE(dict::CheckDictionary(r.table, r.prefixIndex, r.assocIndex).ok);
 }
 
 TEST(DictBuild, ConversionsOfReadings) {
