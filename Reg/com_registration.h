@@ -1,0 +1,35 @@
+// The COM class registration through which the input panel host finds
+// TekaCE. One implementation serves TekaCE's DllRegisterServer and
+// DllUnregisterServer and the tools TekaReg and TekaUnReg.
+#pragma once
+
+#include <windows.h>
+
+// The class key's name under HKEY_CLASSES_ROOT\CLSID (the class identifier
+// that TekaCE's class factory serves).
+#define TEKA_CLASS_KEY_NAME L"{4A7C2E91-3B58-4D06-9F1E-7C2B8D5A6E34}"
+
+// The display name: the class key's default value and the tools' caption.
+extern const wchar_t TekaDisplayName[];
+
+// wParam of the WM_SETTINGCHANGE that the tools broadcast after a success.
+constexpr WPARAM TekaSettingChangeCode = 242;
+
+// Where a registration or removal stopped.
+enum RegistrationStep {
+  RegistrationStepNone = 0,       // it went through (S_OK)
+  RegistrationStepOpenClsid = 1,  // the CLSID key could not be opened
+  RegistrationStepClassKey = 2,   // the class key could not be created (or deleted)
+};
+
+// Writes the class key with its display name and the subkeys InProcServer32,
+// DefaultIcon and IsSIPInputMethod. A subkey that cannot be written is skipped
+// and the result is still S_OK. Returns E_FAIL when the CLSID key cannot be
+// opened or the class key cannot be created; *failedStep (when given) says
+// which, and is RegistrationStepNone on success.
+HRESULT WriteComRegistration(RegistrationStep* failedStep = nullptr);
+
+// Removes the class key with everything under it. Returns E_FAIL when the
+// CLSID key cannot be opened (step 1) or the class key cannot be deleted,
+// an absent class key included (step 2).
+HRESULT RemoveComRegistration(RegistrationStep* failedStep = nullptr);
