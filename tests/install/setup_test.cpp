@@ -1,0 +1,258 @@
+// Setup run as a process: its question answered, the application manager
+// (a recording program registered in App Paths) started with one quoted
+// argument, and the error box when the manager cannot be found.
+#include <gtest/gtest.h>
+
+#include <cwchar>
+
+#include "setup/launcher_paths.h"
+#include "tests/install/install_support.h"
+
+namespace {
+
+const std::wstring kManagerKey = L"software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
+const std::wstring kManager = L"C:\\AppMgr\\CEAppMgr.exe";
+const wchar_t kManagerName[] = L"CEAppMgr.exe";
+const wchar_t kQuestion[] = L"安装前请确认:\r\n  1.已经安装了ActiveSync. \r\n  2.PDA连接到PC上. \r\n上述条件满足吗?";
+const wchar_t kMissingManager[] = L"请先安装Microsoft ActiveSync软件！";
+
+// A path of exactly length characters on drive C ending in tail; no folder
+// name in it is longer than 200 characters.
+std::wstring PathOfLength(size_t length, const std::wstring& tail) {
+  std::wstring middle(length - 3 - tail.size(), L'e');
+  if (middle.size() > 201) middle[200] = L'\\';
+  return L"C:\\" + middle + tail;
+}
+
+std::wstring Folder(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
+
+class SetupTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const std::wstring& manager : managers) {
+      if (FileExists(manager)) WriteTextFile(manager + L".release", L"");
+    }
+    EXPECT_TRUE(WaitNoProcess(kManagerName));
+    for (const std::wstring& manager : managers)
+      for (const wchar_t* ext : {L".cmdline", L".release", L".finished"}) DeleteFileW((manager + ext).c_str());
+    DeleteTree(HKEY_LOCAL_MACHINE, kManagerKey);
+  }
+
+  // Puts a recording program at path and registers it as the manager.
+  void RegisterManager(const std::wstring& path) {
+    PlaceManager(path);
+    ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"", SzValue(path)));
+  }
+  void PlaceManager(const std::wstring& path) {
+    managers.push_back(path);
+    ASSERT_TRUE(MakeFolders(Folder(path)));
+    ASSERT_TRUE(CopyTo(WinePath(TEKA_RECORDER_EXE), path));
+  }
+
+  static void PlaceSetup(const std::wstring& path) {
+    ASSERT_TRUE(MakeFolders(Folder(path)));
+    ASSERT_TRUE(CopyTo(WinePath(TEKA_SETUP_EXE), path));
+  }
+
+  static void ExpectQuestion(const SeenBox& box) {
+    EXPECT_EQ(kQuestion, box.text);
+    EXPECT_EQ(L"询问条件", box.caption);
+    EXPECT_EQ(nullptr, box.owner);
+    EXPECT_EQ((std::set<int>{IDYES, IDNO}), box.buttons);
+    EXPECT_TRUE(box.hasIcon);
+  }
+
+  // Setup asked, was answered Yes, showed the error box and ended with 1;
+  // no manager was started.
+  static void ExpectMissingManagerReported(const ProgramRun& run) {
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(1u, run.exitCode);
+    ASSERT_EQ(2u, run.boxes.size());
+    ExpectQuestion(run.boxes[0]);
+    EXPECT_EQ(kMissingManager, run.boxes[1].text);
+    EXPECT_EQ(L"错误", run.boxes[1].caption);
+    EXPECT_EQ(nullptr, run.boxes[1].owner);
+    EXPECT_EQ(std::set<int>{IDOK}, run.boxes[1].buttons);
+    EXPECT_TRUE(run.boxes[1].hasIcon);
+    EXPECT_EQ(0, CountProcesses(kManagerName));
+  }
+
+  // Setup asked once and ended with 0, leaving the manager at managerPath
+  // running with exactly one argument, the description path.
+  static void ExpectManagerStarted(const ProgramRun& run, const std::wstring& managerPath,
+                                   const std::wstring& description) {
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(0u, run.exitCode);
+    ASSERT_EQ(1u, run.boxes.size());
+    ExpectQuestion(run.boxes[0]);
+    std::wstring commandLine;
+    ASSERT_TRUE(WaitForFileText(managerPath + L".cmdline", &commandLine)) << "the manager was not started";
+    std::vector<std::wstring> args = SplitCommandLine(commandLine);
+    ASSERT_EQ(2u, args.size()) << commandLine.c_str();
+    EXPECT_EQ(0, lstrcmpiW(managerPath.c_str(), args[0].c_str())) << args[0].c_str();
+    EXPECT_EQ(description, args[1]);
+    EXPECT_NE(std::wstring::npos, commandLine.find(L"\"" + description + L"\"")) << commandLine.c_str();
+    // Setup ended while the manager still waited to be released.
+    EXPECT_FALSE(FileExists(managerPath + L".finished"));
+  }
+
+  std::vector<std::wstring> managers;
+};
+
+TEST_F(SetupTest, YesStartsTheManagerWithTheDescriptionBesideSetup) {
+  RegisterManager(kManager);
+  PlaceSetup(L"C:\\Setup\\Setup.exe");
+  ExpectManagerStarted(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr), kManager, L"C:\\Setup\\Setup.ini");
+}
+
+TEST_F(SetupTest, RenamedSetupInAFolderWithSpacesPassesItsOwnDescription) {
+  RegisterManager(kManager);
+  const std::wstring setup = L"C:\\Teka Setup Files\\Install.exe";
+  PlaceSetup(setup);
+  ExpectManagerStarted(RunProgram(setup, {IDYES}, nullptr), kManager, L"C:\\Teka Setup Files\\Install.ini");
+}
+
+TEST_F(SetupTest, NoEndsWithoutStartingAnything) {
+  RegisterManager(kManager);
+  PlaceSetup(L"C:\\Setup\\Setup.exe");
+  ProgramRun run = RunProgram(L"C:\\Setup\\Setup.exe", {IDNO}, nullptr);
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(0u, run.exitCode);
+  ASSERT_EQ(1u, run.boxes.size());
+  ExpectQuestion(run.boxes[0]);
+  EXPECT_EQ(0, CountProcesses(kManagerName));
+  EXPECT_FALSE(FileExists(kManager + L".cmdline"));
+}
+
+TEST_F(SetupTest, AManagerThatCannotBeFoundIsReported) {
+  PlaceSetup(L"C:\\Setup\\Setup.exe");
+  {
+    SCOPED_TRACE("no App Paths key");
+    ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr));
+  }
+  PlaceManager(kManager);
+  DWORD number = 7;
+  struct Case {
+    const char* what;
+    RegValue value;
+  } cases[] = {
+      {"key without a default value", RegValue{}},
+      {"empty path", SzValue(L"")},
+      {"not a text", RegValue{REG_DWORD, std::vector<BYTE>(reinterpret_cast<BYTE*>(&number),
+                                                          reinterpret_cast<BYTE*>(&number) + 4)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteTree(HKEY_LOCAL_MACHINE, kManagerKey);
+    if (c.value.type) {
+      ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"", c.value));
+    } else {
+      ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"Path", SzValue(L"C:\\AppMgr")));
+    }
+    ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr));
+  }
+}
+
+// The manager's path is read into 260 bytes: 129 characters and the
+// terminator fit; 130 characters or more count as a missing manager even
+// when a program lies there.
+TEST_F(SetupTest, AManagerPathOf130CharactersOrMoreCountsAsMissing) {
+  PlaceSetup(L"C:\\Setup\\Setup.exe");
+  for (size_t length : {129u, 130u, 200u}) {
+    SCOPED_TRACE(length);
+    std::wstring manager = PathOfLength(length, L"\\CEAppMgr.exe");
+    RegisterManager(manager);
+    ProgramRun run = RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr);
+    if (length == 129) {
+      ExpectManagerStarted(run, manager, L"C:\\Setup\\Setup.ini");
+      WriteTextFile(manager + L".release", L"");
+      EXPECT_TRUE(WaitNoProcess(kManagerName));
+    } else {
+      ExpectMissingManagerReported(run);
+    }
+  }
+  // 130 characters stored without a terminator fill the 260 bytes exactly.
+  std::wstring manager = PathOfLength(130, L"\\CEAppMgr.exe");
+  RegValue unterminated = SzValue(manager);
+  unterminated.data.resize(260);
+  ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"", unterminated));
+  ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr));
+}
+
+// The quoted description path and its terminator must fit 260 units: a
+// module path of 257 characters does, one of 258 does not, and one of 259
+// reaches the module path's own limit.
+TEST_F(SetupTest, AModulePathTooLongForTheQuotedDescriptionIsRefused) {
+  RegisterManager(kManager);
+  for (size_t length : {257u, 258u, 259u}) {
+    SCOPED_TRACE(length);
+    std::wstring setup = PathOfLength(length, L"\\Setup.exe");
+    PlaceSetup(setup);
+    ProgramRun run = RunProgram(setup, {IDYES}, nullptr);
+    if (length == 257) {
+      std::wstring description = setup.substr(0, setup.size() - 3) + L"ini";
+      ExpectManagerStarted(run, kManager, description);
+      WriteTextFile(kManager + L".release", L"");
+      EXPECT_TRUE(WaitNoProcess(kManagerName));
+      DeleteFileW((kManager + L".cmdline").c_str());
+    } else {
+      ExpectMissingManagerReported(run);
+    }
+  }
+}
+
+// ---- The texts on their own ----------------------------------------------------
+
+TEST(DescriptionParameterTest, ReplacesTheExtensionAndQuotesThePath) {
+  struct Case {
+    std::wstring module;
+    bool ok;
+    std::wstring parameter;
+  } cases[] = {
+      {L"C:\\Setup\\Setup.exe", true, L"\"C:\\Setup\\Setup.ini\""},
+      {L"C:\\Teka Setup\\Install.EXE", true, L"\"C:\\Teka Setup\\Install.ini\""},
+      {L"exe", true, L"\"ini\""},
+      {L"ex", false, L""},
+      {L"", false, L""},
+      {std::wstring(257, L'a'), true, L"\"" + std::wstring(254, L'a') + L"ini\""},
+      {std::wstring(258, L'a'), false, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module.size());
+    wchar_t module[262];
+    wmemset(module, L'#', 262);
+    wmemcpy(module, c.module.c_str(), c.module.size() + 1);
+    wchar_t parameter[262];
+    wmemset(parameter, L'#', 262);
+    EXPECT_EQ(c.ok, MakeDescriptionParameter(module, parameter, 260));
+    EXPECT_EQ(c.parameter, std::wstring(parameter));
+    EXPECT_EQ(L'#', parameter[260]);  // nothing written past the buffer
+    if (!c.ok) {
+      EXPECT_EQ(c.module, std::wstring(module));
+    }
+  }
+}
+
+TEST(ManagerPathTest, AcceptsOnlyNonEmptyTextThatEndsWithinTheBuffer) {
+  struct Case {
+    std::wstring stored;  // placed in a zero-filled buffer of 130 units
+    DWORD type;
+    bool usable;
+  } cases[] = {
+      {L"C:\\AppMgr\\CEAppMgr.exe", REG_SZ, true},
+      {L"%ProgramFiles%\\CEAppMgr.exe", REG_EXPAND_SZ, true},
+      {L"C:\\AppMgr\\CEAppMgr.exe", REG_BINARY, false},
+      {L"", REG_SZ, false},
+      {std::wstring(129, L'p'), REG_SZ, true},
+      // 260 bytes stored without a terminator: no room is left for one.
+      {std::wstring(130, L'p'), REG_SZ, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.size());
+    wchar_t buffer[130] = {};
+    wmemcpy(buffer, c.stored.data(), c.stored.size());
+    EXPECT_EQ(c.usable, IsUsableManagerPath(buffer, 130, c.type));
+  }
+}
+
+}  // namespace

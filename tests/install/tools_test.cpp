@@ -1,0 +1,130 @@
+// TekaReg and TekaUnReg run as processes: their one message box read and
+// dismissed, their exit codes, the settings-change broadcast that a window of
+// this test receives, and the registry they leave.
+#include <gtest/gtest.h>
+
+#include "tests/install/install_support.h"
+
+namespace {
+
+const std::wstring kClassKey = L"CLSID\\{4A7C2E91-3B58-4D06-9F1E-7C2B8D5A6E34}";
+const DWORD kFailed = static_cast<DWORD>(E_FAIL);
+
+const wchar_t kReadOnly[] = L"D:P(A;;KR;;;WD)";
+const wchar_t kNoAccess[] = L"D:P";
+
+std::wstring RegTool() { return WinePath(TEKA_REG_EXE); }
+std::wstring UnRegTool() { return WinePath(TEKA_UNREG_EXE); }
+
+class ToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, listener.window());
+    DeleteTree(HKEY_CLASSES_ROOT, kClassKey);
+  }
+  void TearDown() override { DeleteTree(HKEY_CLASSES_ROOT, kClassKey); }
+
+  // Runs a tool and checks what every run of it shows: one box with the
+  // caption "Teka", no owner, only an OK button and no icon.
+  ProgramRun RunTool(const std::wstring& tool, const wchar_t* expectedText) {
+    int before = listener.count();
+    ProgramRun run = RunProgram(tool, {IDOK}, &listener);
+    for (SeenBox& box : run.boxes) box.broadcastsBefore -= before;
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.finished) << "the tool did not end";
+    EXPECT_EQ(1u, run.boxes.size());
+    if (run.boxes.size() == 1) {
+      const SeenBox& box = run.boxes[0];
+      EXPECT_EQ(std::wstring(expectedText), box.text);
+      EXPECT_EQ(L"Teka", box.caption);
+      EXPECT_EQ(nullptr, box.owner);
+      EXPECT_EQ(std::set<int>{IDOK}, box.buttons);
+      EXPECT_FALSE(box.hasIcon);
+    }
+    broadcasts = listener.count() - before;
+    return run;
+  }
+
+  BroadcastListener listener;
+  int broadcasts = 0;  // of the last run
+};
+
+TEST_F(ToolsTest, RegisterTwiceThenRemove) {
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round);
+    ProgramRun run = RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动");
+    EXPECT_EQ(0u, run.exitCode);
+    // One broadcast, sent before the message shows.
+    EXPECT_EQ(1, broadcasts);
+    ASSERT_EQ(1u, run.boxes.size());
+    EXPECT_EQ(1, run.boxes[0].broadcastsBefore);
+  }
+  RegTree tree;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
+  RegTree expected;
+  expected.values[L""] = SzValue(L"Teka");
+  expected.subkeys[L"InProcServer32"].values[L""] = SzValue(L"TekaCE.dll");
+  expected.subkeys[L"DefaultIcon"].values[L""] = SzValue(L"TekaCE.dll,0");
+  expected.subkeys[L"IsSIPInputMethod"].values[L""] = SzValue(L"1");
+  EXPECT_TRUE(tree == expected);
+  EXPECT_EQ(10u, tree.values[L""].data.size());
+
+  ProgramRun run = RunTool(UnRegTool(), L"反注册成功");
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(1, broadcasts);
+  ASSERT_EQ(1u, run.boxes.size());
+  EXPECT_EQ(1, run.boxes[0].broadcastsBefore);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+  EXPECT_EQ(0, listener.others());
+}
+
+TEST_F(ToolsTest, RemovingWithTheClassKeyAbsentFailsWithoutBroadcast) {
+  ProgramRun run = RunTool(UnRegTool(), L"反注册失败");
+  EXPECT_EQ(kFailed, run.exitCode);
+  EXPECT_EQ(0, broadcasts);
+}
+
+TEST_F(ToolsTest, RegisteringWithoutWriteAccessToClsidFailsAtOpening) {
+  ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, L"CLSID", kReadOnly);
+  ASSERT_TRUE(readOnly.Ok());
+  ProgramRun run = RunTool(RegTool(), L"打开注册表失败");
+  EXPECT_EQ(kFailed, run.exitCode);
+  EXPECT_EQ(0, broadcasts);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+}
+
+TEST_F(ToolsTest, RegisteringOverAClassKeyThatCannotBeWrittenFailsAtCreating) {
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey, L"", SzValue(L"Other")));
+  ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey, kReadOnly);
+  ASSERT_TRUE(readOnly.Ok());
+  ProgramRun run = RunTool(RegTool(), L"创建注册表项失败");
+  EXPECT_EQ(kFailed, run.exitCode);
+  EXPECT_EQ(0, broadcasts);
+}
+
+TEST_F(ToolsTest, RemovingWhenClsidCannotBeOpenedReportsNoRegistration) {
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey, L"", SzValue(L"Teka")));
+  {
+    ScopedKeyAccess closed(HKEY_CLASSES_ROOT, L"CLSID", kNoAccess);
+    ASSERT_TRUE(closed.Ok());
+    ProgramRun run = RunTool(UnRegTool(), L"未发现注册项");
+    EXPECT_EQ(kFailed, run.exitCode);
+    EXPECT_EQ(0, broadcasts);
+  }
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+}
+
+TEST_F(ToolsTest, ASubkeyThatCannotBeWrittenStillEndsInSuccess) {
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\IsSIPInputMethod", L"", SzValue(L"0")));
+  ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey + L"\\IsSIPInputMethod", kReadOnly);
+  ASSERT_TRUE(readOnly.Ok());
+  ProgramRun run = RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动");
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(1, broadcasts);
+  RegTree tree;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
+  EXPECT_TRUE(tree.subkeys[L"InProcServer32"].values[L""] == SzValue(L"TekaCE.dll"));
+  EXPECT_TRUE(tree.subkeys[L"IsSIPInputMethod"].values[L""] == SzValue(L"0"));
+}
+
+}  // namespace
