@@ -1,0 +1,260 @@
+#include "ime/ui/candidate_bar.h"
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/module_values.h"
+#include "ime/resources/resource_ids.h"
+#include "ime/ui/key_dispatch.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+
+const wchar_t kHelpBrowser[] = L"\\WINDOWS\\IESAMPLE.EXE";
+const wchar_t kHelpPage[] = L"\\WINDOWS\\duloce.htm";
+
+BarDragState BarDrag = {false, {0, 0}, {0, 0}, {0, 0}};
+
+namespace {
+
+const DWORD kBarExStyle = WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+const DWORD kBarStyle = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER;
+
+RECT ToRect(const PixelRect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
+
+bool InButton(int32_t button, int32_t x, int32_t y) {
+  const PixelRect& r = BarButtonRects[button];
+  return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+}
+
+void InvalidateButton(HWND window, int32_t button) {
+  const RECT rect = ToRect(BarButtonRects[button]);
+  InvalidateRect(window, &rect, FALSE);
+}
+
+// Stretches a bitmap resource onto the memory picture; one that cannot be
+// loaded is left out.
+void DrawBitmap(HDC target, HDC source, int id, const RECT* into) {
+  HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(id));
+  if (!picture) return;
+  BITMAP info = {};
+  GetObjectW(picture, sizeof info, &info);
+  HGDIOBJ previous = SelectObject(source, picture);
+  if (into) {
+    StretchBlt(target, into->left, into->top, into->right - into->left, into->bottom - into->top, source, 0, 0,
+               info.bmWidth, info.bmHeight, SRCCOPY);
+  } else {
+    StretchBlt(target, 0, 0, info.bmWidth * DisplayScale, info.bmHeight * DisplayScale, source, 0, 0, info.bmWidth,
+               info.bmHeight, SRCCOPY);
+  }
+  SelectObject(source, previous);
+  DeleteObject(picture);
+}
+
+void DrawFace(HDC target, HDC source, int id, int32_t button) {
+  const RECT rect = ToRect(BarButtonRects[button]);
+  DrawBitmap(target, source, id, &rect);
+}
+
+int DisplayTextLength() {
+  int n = 0;
+  while (n < kDisplayTextUnits && Line.displayText[n]) ++n;
+  return n;
+}
+
+// Turns the input panel off through the platform's panel functions. The
+// panel record is written back only when it could be read, so a failed read
+// never stores an empty record.
+void TurnPanelOff() {
+  SipShowIM(SIPF_OFF);
+  SIPINFO info = {};
+  info.cbSize = sizeof info;
+  if (SipGetInfo(&info)) {
+    info.fdwFlags = 0;
+    SipSetInfo(&info);
+  }
+}
+
+void StartHelp() {
+  wchar_t commandLine[MAX_PATH];
+  lstrcpynW(commandLine, kHelpPage, MAX_PATH);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  // A failing start does nothing visible; the handles of a started browser
+  // are not needed.
+  if (CreateProcessW(kHelpBrowser, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+void MoveBarTopLeft(HWND window, POINT topLeft) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MoveWindow(window, topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+}
+
+LRESULT OnBarPaint(HWND window) {
+  PaintCandidateBar(window);
+  return 0;
+}
+
+LRESULT OnBarButtonDown(HWND window, LPARAM lParam) {
+  ClickCandidateBar(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+  return 0;
+}
+
+LRESULT OnBarMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
+  // Signed: a captured stylus left of or above the bar gives negative points.
+  if (wParam & MK_LBUTTON) {
+    DragBar(window, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)));
+  } else {
+    DefWindowProcW(window, WM_MOUSEMOVE, wParam, lParam);
+  }
+  return 0;
+}
+
+LRESULT OnBarButtonUp(HWND window) {
+  EndBarDrag(window);
+  return 0;
+}
+
+}  // namespace
+
+HWND CreateCandidateBar(HWND owner) {
+  HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle, kBarHomeX,
+                             GetSystemMetrics(SM_CYSCREEN) - kBarHomeGap, kBarWidth * DisplayScale,
+                             kBarHeight * DisplayScale, owner, nullptr, ModuleInstance, nullptr);
+  if (bar) SetCandidateLineWindow(bar);
+  return bar;
+}
+
+void DestroyCandidateBar() {
+  if (!Panel.hwndBar) return;
+  HWND bar = Panel.hwndBar;
+  SetCandidateLineWindow(nullptr);
+  Panel.hwndBar = nullptr;
+  BarDrag.dragging = false;
+  DestroyWindow(bar);
+}
+
+LRESULT CALLBACK BarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: return OnBarPaint(window);
+    case WM_LBUTTONDOWN: return OnBarButtonDown(window, lParam);
+    case WM_MOUSEMOVE: return OnBarMouseMove(window, wParam, lParam);
+    case WM_LBUTTONUP: return OnBarButtonUp(window);
+    case WM_DESTROY: DefWindowProcW(window, message, wParam, lParam); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+void PaintCandidateBar(HWND window) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  if (!dc) return;
+  RECT client;
+  GetClientRect(window, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+
+  // Everything is drawn off screen and copied once, so the bar does not
+  // flicker while the engine repaints it after every key.
+  HDC memory = CreateCompatibleDC(dc);
+  HDC source = CreateCompatibleDC(dc);
+  HBITMAP canvas = CreateCompatibleBitmap(dc, width, height);
+  if (memory && source && canvas) {
+    HGDIOBJ previous = SelectObject(memory, canvas);
+    PatBlt(memory, 0, 0, width, height, WHITENESS);
+    DrawBitmap(memory, source, IDB_BAR, nullptr);
+    if (Panel.chinesePunct == 1) DrawFace(memory, source, IDB_FACE_CHINESE_PUNCT, kBarPunct);
+    if (Panel.keyboardShown == 0) DrawFace(memory, source, IDB_FACE_KEYBOARD_HIDDEN, kBarKeyboard);
+    if (Panel.chineseFace == 0) DrawFace(memory, source, IDB_FACE_ENGLISH, kBarMode);
+    RECT text = client;
+    InflateRect(&text, -2, -1);
+    DrawTextW(memory, reinterpret_cast<const wchar_t*>(Line.displayText), DisplayTextLength(), &text, 0);
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+  }
+  if (canvas) DeleteObject(canvas);
+  if (source) DeleteDC(source);
+  if (memory) DeleteDC(memory);
+  EndPaint(window, &ps);
+}
+
+int32_t BarButtonAt(int32_t x, int32_t y) {
+  for (int32_t i = 0; i < kBarButtonCount; ++i) {
+    if (InButton(i, x, y)) return i;
+  }
+  return -1;
+}
+
+int32_t CandidateAt(int32_t x, int32_t y) {
+  int32_t count = Line.hitBoxCount;
+  if (count > kHitBoxes) count = kHitBoxes;
+  if (count <= 0) return -1;
+  if (!(Line.hitBoxes[0].top < y && y < Line.hitBoxes[0].bottom)) return -1;
+  for (int32_t i = 0; i < count; ++i) {
+    if (Line.hitBoxes[i].left < x && x < Line.hitBoxes[i].right) return i;
+  }
+  return -1;
+}
+
+void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
+  if (InButton(kBarClose, x, y)) {
+    ShowWindow(window, SW_HIDE);
+    TurnPanelOff();
+    return;
+  }
+  if (InButton(kBarPunct, x, y)) {
+    Panel.chinesePunct = Panel.chinesePunct ? 0 : 1;
+    InvalidateButton(window, kBarPunct);
+  }
+  if (InButton(kBarKeyboard, x, y)) {
+    HWND hostPanel = Panel.hwndSip ? GetParent(Panel.hwndSip) : nullptr;
+    if (Panel.keyboardShown == 0) {
+      Panel.keyboardShown = 1;
+      if (hostPanel) ShowWindow(hostPanel, SW_SHOW);
+    } else {
+      Panel.keyboardShown = 0;
+      if (hostPanel) ShowWindow(hostPanel, SW_HIDE);
+    }
+    InvalidateButton(window, kBarKeyboard);
+  }
+  if (InButton(kBarHelp, x, y)) StartHelp();
+  if (InButton(kBarMode, x, y)) {
+    // Capture mode stays: captured keys now go to the application as text.
+    Panel.chineseFace = Panel.chineseFace ? 0 : 1;
+    Panel.chinesePunct = Panel.chineseFace;
+    Panel.englishMode = Panel.englishMode ? 0 : 1;
+    InvalidateButton(window, kBarMode);
+  }
+  const int32_t candidate = CandidateAt(x, y);
+  if (candidate >= 0 && Panel.hwndSip) {
+    SendMessageW(Panel.hwndSip, WM_COMMAND, kFirstCandidateCommand + candidate, 0);
+  }
+}
+
+void DragBar(HWND window, int32_t x, int32_t y) {
+  POINT p = {x, y};
+  ClientToScreen(window, &p);
+  if (!BarDrag.dragging) {
+    // The first move only starts the drag; the bar stays where it is.
+    BarDrag.start = p;
+    BarDrag.last = p;
+    BarDrag.dragging = true;
+    RECT rect;
+    GetWindowRect(window, &rect);
+    BarDrag.offset = POINT{p.x - rect.left, p.y - rect.top};
+    SetCapture(window);
+  } else {
+    MoveBarTopLeft(window, POINT{p.x - BarDrag.offset.x, p.y - BarDrag.offset.y});
+    SetCapture(window);
+  }
+  BarDrag.last = p;
+}
+
+void EndBarDrag(HWND window) {
+  if (!BarDrag.dragging) return;
+  MoveBarTopLeft(window, POINT{BarDrag.last.x - BarDrag.offset.x, BarDrag.last.y - BarDrag.offset.y});
+  BarDrag.dragging = false;
+  if (GetCapture() == window) ReleaseCapture();
+}

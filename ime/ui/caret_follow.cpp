@@ -1,0 +1,80 @@
+#include "ime/ui/caret_follow.h"
+
+#include "ime/ui/sip_window.h"
+
+CaretInfoState CaretInfo = {0, 0, 0, 0};
+WNDPROC savedWndProc = nullptr;
+
+namespace {
+
+// The caret of the calling thread in its owner's client pixels. Desktop
+// platforms report a position (0, 0) even when the thread has no caret, so
+// the thread's caret window is asked for first.
+bool ThreadCaretPos(POINT* pos) {
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &thread) || !thread.hwndCaret) return false;
+  return GetCaretPos(pos) != FALSE;
+}
+
+LRESULT ProbeCaret() {
+  POINT caret;
+  if (!ThreadCaretPos(&caret)) return 0;
+  HWND focus = GetFocus();
+  if (!focus) return 0;
+  ClientToScreen(focus, &caret);
+  HDC dc = GetDC(focus);
+  if (!dc) return 0;
+  TEXTMETRICW metrics = {};
+  const BOOL measured = GetTextMetricsW(dc, &metrics);
+  ReleaseDC(focus, dc);
+  if (!measured) return 0;
+  CaretInfo.caretX = caret.x;
+  CaretInfo.caretY = caret.y;
+  CaretInfo.charWidth = metrics.tmMaxCharWidth;
+  CaretInfo.lineHeight = metrics.tmHeight;
+  return 1;
+}
+
+}  // namespace
+
+POINT BarPlaceBelowCaret(const CaretInfoState& caret, int32_t barWidth, int32_t screenWidth) {
+  POINT place;
+  place.x = caret.caretX + caret.charWidth;
+  if (place.x + barWidth > screenWidth) place.x = screenWidth - barWidth;
+  place.y = caret.caretY + (3 * caret.lineHeight) / 2;
+  return place;
+}
+
+void FollowCaret() {
+  HWND foreground = GetForegroundWindow();
+  if (!foreground) return;
+  if (!Panel.hwndBar) return;
+
+  // The saved procedure is in place before the probe can run on the
+  // application's thread. A window of another process refuses the
+  // replacement; nothing is sent to it then.
+  WNDPROC own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(foreground, GWLP_WNDPROC));
+  if (!own || own == CaretProbeProc) return;
+  savedWndProc = own;
+  if (!SetWindowLongPtrW(foreground, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CaretProbeProc))) return;
+  // The probe takes itself off while handling the message.
+  if (SendMessageW(foreground, CaretProbeMessage, 0, 0) == 0) return;
+
+  // The key may have ended capture mode while the probe ran: no bar, no move.
+  if (!Panel.hwndBar) return;
+  RECT bar;
+  GetWindowRect(Panel.hwndBar, &bar);
+  OffsetRect(&bar, -bar.left, -bar.top);
+  const POINT place = BarPlaceBelowCaret(CaretInfo, bar.right, GetSystemMetrics(SM_CXSCREEN));
+  MoveWindow(Panel.hwndBar, place.x, place.y, bar.right, bar.bottom, TRUE);
+}
+
+LRESULT CALLBACK CaretProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == CaretProbeMessage) {
+    const LRESULT found = ProbeCaret();
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedWndProc));
+    return found;
+  }
+  return CallWindowProcW(savedWndProc, window, message, wParam, lParam);
+}

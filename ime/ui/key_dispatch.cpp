@@ -1,0 +1,147 @@
+#include "ime/ui/key_dispatch.h"
+
+#include "ime/engine/association.h"
+#include "ime/engine/composition.h"
+#include "ime/settings/options.h"
+#include "ime/ui/caret_follow.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+
+namespace {
+
+const uint16_t kApostrophe = '\'';
+const char16_t kLeftQuote = u'\x2018';
+const char16_t kRightQuote = u'\x2019';
+
+// The control hotkeys given up around a control key sent to the application:
+// Backspace, Escape, Enter, Shift in its forms, CapsLock.
+const Hotkey kBypassControlHotkeys[] = {
+    kControlHotkeys[0], kControlHotkeys[1], kControlHotkeys[2], kModeHotkeys[0],
+    kModeHotkeys[1],    kModeHotkeys[2],    kModeHotkeys[3],
+};
+
+void SendText(const char16_t* text, int length) {
+  if (HostCallback) HostCallback->SendString(reinterpret_cast<const WCHAR*>(text), static_cast<DWORD>(length));
+}
+
+int TextLength(const char16_t* text) {
+  int n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+const Hotkey* ArrowHotkey(uint16_t ch) {
+  switch (ch) {
+    case VK_LEFT: return &kHotkeyLeft;
+    case VK_RIGHT: return &kHotkeyRight;
+    case VK_UP: return &kHotkeyUp;
+    case VK_DOWN: return &kHotkeyDown;
+    default: return nullptr;
+  }
+}
+
+// Steps 2 to 4 of a key that is not a quotation mark. Returns false when the
+// key went to the application as an arrow, which moves no caret.
+bool RouteKey(const KeyStroke& stroke) {
+  int32_t key;
+  if (stroke.ch >= 32) {
+    key = stroke.ch;
+  } else if (stroke.vk == VK_SHIFT) {
+    if (Panel.englishMode == 1) {
+      EnterCaptureMode();
+      Panel.englishMode = 0;
+    } else {
+      LeaveCaptureMode();
+      Panel.englishMode = 1;
+    }
+    return true;
+  } else {
+    key = ControlKeyCode(stroke.vk);
+  }
+
+  if (Panel.englishMode == 0 && key != 0) {
+    char16_t out[kEngineOutputUnits] = {};
+    if (EngineHandleKey(key, out)) {
+      out[kEngineOutputUnits - 1] = 0;
+      if (out[0]) {
+        SendText(out, TextLength(out));
+        if (Option4ChOnly) EngineAfterCommit(out);
+      }
+      return true;
+    }
+  }
+
+  if (!HostCallback) return true;
+  if (const Hotkey* arrow = ArrowHotkey(stroke.ch)) {
+    SendBypassingHotkeys(arrow, 1, stroke.vk, true);
+    return false;
+  }
+  if (stroke.ch >= 32) {
+    const char16_t ch = Panel.chinesePunct == 1 ? ChinesePunctuation(stroke.ch) : stroke.ch;
+    SendText(&ch, 1);
+    return true;
+  }
+  // Tab goes out at the release of its soft key; here only the hotkeys cycle.
+  SendBypassingHotkeys(kBypassControlHotkeys, sizeof kBypassControlHotkeys / sizeof kBypassControlHotkeys[0],
+                       stroke.vk, stroke.vk != VK_TAB);
+  return true;
+}
+
+}  // namespace
+
+char16_t ChinesePunctuation(char16_t ch) {
+  switch (ch) {
+    case u',': return u'\xFF0C';
+    case u'.': return u'\x3002';
+    case u'/':
+    case u'\\': return u'\x3001';
+    case u';': return u'\xFF1B';
+    default: return ch;
+  }
+}
+
+int32_t ControlKeyCode(uint16_t vk) {
+  switch (vk) {
+    case VK_BACK:
+    case VK_ESCAPE:
+    case VK_RETURN:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: return vk;
+    default: return 0;
+  }
+}
+
+void SendBypassingHotkeys(const Hotkey* keys, int count, uint16_t vk, bool send) {
+  UnregisterHotkeys(keys, count);
+  if (send && HostCallback) HostCallback->SendVirtualKey(static_cast<BYTE>(vk & 0xFF), kKeyEventSilent);
+  RegisterHotkeys(keys, count);
+}
+
+void DispatchKey(KeyStroke stroke) {
+  if (Panel.chinesePunct == 1 && stroke.ch == kApostrophe && stroke.vk != VK_RIGHT) {
+    // Before the mode test: quotation marks alternate in English mode too.
+    const char16_t mark = Panel.quoteOpen == 1 ? kLeftQuote : kRightQuote;
+    Panel.quoteOpen = Panel.quoteOpen == 1 ? 0 : 1;
+    SendText(&mark, 1);
+  } else if (!RouteKey(stroke)) {
+    return;
+  }
+  if (OptionCurfollow) FollowCaret();
+}
+
+bool CommandToStroke(uint32_t command, KeyStroke* stroke) {
+  if (command < kFirstCandidateCommand || command > kLastCandidateCommand) return false;
+  const uint32_t i = command - kFirstCandidateCommand;
+  stroke->ch = static_cast<uint16_t>(i == 9 ? '0' : '1' + i);
+  stroke->vk = 0;
+  return true;
+}
+
+bool CommandToKey(uint32_t command) {
+  KeyStroke stroke;
+  if (!CommandToStroke(command, &stroke)) return false;
+  DispatchKey(stroke);
+  return true;
+}

@@ -1,0 +1,33 @@
+// The key dispatch: every key, from the soft keyboard, the hardware keyboard
+// or a candidate tap, goes to the engine, becomes a mode switch or a
+// quotation mark, or goes to the focused application through the host.
+#pragma once
+
+#include <cstdint>
+
+#include "ime/ui/hotkeys.h"
+#include "ime/ui/key_stroke.h"
+
+// The candidate bar's commands: 1000 + i for a tap on candidate i.
+const uint32_t kFirstCandidateCommand = 1000;
+const uint32_t kLastCandidateCommand = 1009;
+
+void DispatchKey(KeyStroke stroke);
+// Dispatches the number key of a candidate command; false (nothing
+// dispatched) for an identifier outside 1000 ... 1009.
+bool CommandToKey(uint32_t command);
+// The number key of a candidate command: "1" ... "9" for 1000 ... 1008, "0"
+// for 1009, virtual key 0. False outside that range.
+bool CommandToStroke(uint32_t command, KeyStroke* stroke);
+
+// The Chinese mark sent for a typed character while Chinese punctuation is
+// on; other characters come back unchanged.
+char16_t ChinesePunctuation(char16_t ch);
+// The engine key code of a control key (ch below 32) other than Shift:
+// its virtual key for Backspace, Escape, Enter and the arrows, else 0.
+int32_t ControlKeyCode(uint16_t vk);
+
+// Sends a key-down of the low 8 bits of vk (flags 4, without the click) with
+// the given hotkeys given up around it, so the key the host sends is not
+// caught again. With send false only the hotkeys are given up and taken back.
+void SendBypassingHotkeys(const Hotkey* keys, int count, uint16_t vk, bool send);

@@ -1,0 +1,151 @@
+#include "ime/ui/sip_window.h"
+
+#include <new>
+
+#include "ime/engine/code_table.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/module_values.h"
+#include "ime/engine/text_converter.h"
+#include "ime/ui/candidate_bar.h"
+#include "ime/ui/hotkeys.h"
+#include "ime/ui/key_dispatch.h"
+#include "ime/ui/soft_keyboard.h"
+#include "ime/ui/ui_module.h"
+
+const PanelState kPanelStateAtLoad = {
+    nullptr,  // hwndSip
+    nullptr,  // hwndBar
+    0,        // englishMode
+    1,        // chinesePunct
+    1,        // capsOff
+    1,        // chineseFace
+    1,        // keyboardShown
+    0,        // hotkeysOn
+    1,        // quoteOpen
+    0,        // pressedIndex
+    nullptr,  // pressedKey
+    0,        // hotkeyEnd
+    nullptr,  // converter
+};
+PanelState Panel = kPanelStateAtLoad;
+
+const wchar_t kSipWindowName[] = L"DULO";
+const char16_t kCodeTablePath[] = u"\\Windows\\Total_MB.txt";
+
+namespace {
+
+const uint32_t kConverterCodePage = 936;
+
+void DestroyConverter() {
+  if (!Panel.converter) return;
+  if (ActiveConverter == Panel.converter) ActiveConverter = nullptr;
+  Panel.converter->Destroy();
+  delete Panel.converter;
+  Panel.converter = nullptr;
+}
+
+void MakeConverter() {
+  // A converter left by an earlier window is torn down, not leaked.
+  DestroyConverter();
+  Panel.converter = new (std::nothrow) CTextConverter();
+  if (!Panel.converter) return;
+  Panel.converter->Create();
+  Panel.converter->SetCodePage(kConverterCodePage);
+  ActiveConverter = Panel.converter;
+}
+
+LRESULT OnSipCreate(HWND window, WPARAM wParam, LPARAM lParam) {
+  // A window made while another still holds capture mode takes it over.
+  if (Panel.hotkeysOn == 1 && Panel.hwndSip != window) {
+    LeaveCaptureMode();
+    ReleaseAllHotkeys();
+  }
+  Panel.hwndSip = window;
+  EnterCaptureMode();
+  Panel.englishMode = 0;
+  // Without a code table the panel still composes, with no candidates.
+  OpenCodeTableFiles(kCodeTablePath);
+  codeBuffer[0] = 0;
+  MakeConverter();
+  ReadEngineOptions();
+  return DefWindowProcW(window, WM_CREATE, wParam, lParam);
+}
+
+LRESULT OnSipDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
+  // Only the current window owns the state; an older one leaves it alone.
+  if (window == Panel.hwndSip) {
+    // Leaving capture mode here lets the next window capture again.
+    LeaveCaptureMode();
+    ReleaseAllHotkeys();
+    DestroyCandidateBar();
+    DestroyConverter();
+    Panel.pressedKey = nullptr;
+    Panel.hwndSip = nullptr;
+  }
+  DefWindowProcW(window, WM_DESTROY, wParam, lParam);
+  return 0;
+}
+
+LRESULT OnSipPositionChanged(HWND window, WPARAM wParam, LPARAM lParam) {
+  const WINDOWPOS* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+  if (position && window == Panel.hwndSip) {
+    if (position->flags & SWP_HIDEWINDOW) {
+      // Hidden, the panel holds no key at all: Shift and CapsLock reach the
+      // applications too, and so do the control keys an English-mode key
+      // may have registered again.
+      LeaveCaptureMode();
+      ReleaseAllHotkeys();
+    } else if (position->flags & SWP_SHOWWINDOW) {
+      RegisterHotkeys(&kHotkeyCtrlSpace, 1);
+      RegisterHotkeys(kModeHotkeys, kModeHotkeyCount);
+      if (Panel.englishMode == 0) EnterCaptureMode();
+    }
+  }
+  return DefWindowProcW(window, WM_WINDOWPOSCHANGED, wParam, lParam);
+}
+
+LRESULT OnSipPaint(HWND window) {
+  PaintKeyboard(window);
+  return 0;
+}
+
+LRESULT OnSipCommand(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (CommandToKey(LOWORD(wParam))) return 0;
+  return DefWindowProcW(window, WM_COMMAND, wParam, lParam);
+}
+
+LRESULT OnSipButtonDown(HWND window, LPARAM lParam) {
+  PressKey(window, LOWORD(lParam), HIWORD(lParam));
+  return 0;
+}
+
+LRESULT OnSipButtonUp(HWND window, LPARAM lParam) {
+  ReleaseKey(window, LOWORD(lParam), HIWORD(lParam));
+  return 0;
+}
+
+LRESULT OnSipHotkey(LPARAM lParam) {
+  HandleHotkey(lParam);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK SipWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: return OnSipCreate(window, wParam, lParam);
+    case WM_DESTROY: return OnSipDestroy(window, wParam, lParam);
+    case WM_PAINT: return OnSipPaint(window);
+    case WM_WINDOWPOSCHANGED: return OnSipPositionChanged(window, wParam, lParam);
+    case WM_COMMAND: return OnSipCommand(window, wParam, lParam);
+    case WM_LBUTTONDOWN: return OnSipButtonDown(window, lParam);
+    case WM_LBUTTONUP: return OnSipButtonUp(window, lParam);
+    case WM_HOTKEY: return OnSipHotkey(lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+HWND CreateSipWindow(HWND hostPanel) {
+  return CreateWindowExW(0, kSipClassName, kSipWindowName, WS_CHILD | WS_VISIBLE, 0, 0, PanelWidth, PanelHeight,
+                         hostPanel, nullptr, ModuleInstance, nullptr);
+}
