@@ -7,6 +7,7 @@
 //
 //   engine_bench [Google Benchmark flags, e.g. --benchmark_filter=letter]
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -148,6 +149,8 @@ void CommitWithAssociation(benchmark::State& state, std::vector<std::string> cod
 // Prints as the console does and keeps the median time per iteration of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter()
+      : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
