@@ -1,0 +1,408 @@
+// The candidate bar: where it is made, its buttons and their edges, taps on
+// candidates, dragging, and its picture.
+#include <cstdio>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/module_values.h"
+#include "ime/resources/resource_ids.h"
+#include "ime/ui/candidate_bar.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+#include "platform/device/sip_standin.h"
+#include "tests/ui/ui_host.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const int kShiftKey = 40;
+
+TEST(BarButtonAtTest, ButtonsIncludeTheirLeftAndTopEdgesOnly) {
+  const int s = DisplayScale;
+  const struct {
+    int x, y;  // unscaled; the point is their scaled value plus the offsets
+    int dx, dy;
+    int button;
+  } cases[] = {
+      {112, 20, 0, 0, kBarMode},      // the spec's own tap on the mode button
+      {120, 20, 0, 0, -1},            // its right edge is outside
+      {105, 17, 0, 0, kBarMode},      // top-left corner
+      {105, 17, -1, 0, -1},           // one pixel left of it
+      {105, 17, 0, -1, -1},           // one pixel above it
+      {119, 31, s - 1, -1, kBarMode},  // last pixel inside
+      {112, 31, 0, 0, -1},            // bottom edge
+      {124, 17, 0, 0, kBarHelp},      {139, 20, 0, 0, -1},
+      {143, 17, 0, 0, kBarKeyboard},  {158, 20, 0, 0, -1},
+      {162, 17, 0, 0, kBarPunct},     {177, 20, 0, 0, -1},
+      {181, 17, 0, 0, kBarClose},     {195, 30, s - 1, s - 1, kBarClose},
+      {196, 20, 0, 0, -1},            {60, 24, 0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BarButtonAt(c.x * s + c.dx, c.y * s + c.dy), c.button) << c.x << "," << c.y;
+  }
+}
+
+// The panel functions as the stand-in library receives them.
+std::vector<std::string> SipCalls;
+BOOL SipGetInfoResult = TRUE;
+
+BOOL WINAPI RecordShowIm(DWORD flags) {
+  SipCalls.push_back("SipShowIM " + std::to_string(flags));
+  return TRUE;
+}
+BOOL WINAPI RecordGetInfo(SIPINFO* info) {
+  SipCalls.push_back("SipGetInfo size " + std::to_string(info->cbSize));
+  if (!SipGetInfoResult) return FALSE;
+  info->fdwFlags = SIPF_ON | SIPF_DOCKED;
+  info->rcSipRect = RECT{0, 240, 240, 320};
+  return TRUE;
+}
+BOOL WINAPI RecordSetInfo(SIPINFO* info) {
+  SipCalls.push_back("SipSetInfo flags " + std::to_string(info->fdwFlags) + " panel top " +
+                     std::to_string(info->rcSipRect.top));
+  return TRUE;
+}
+
+class CandidateBarTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SipCalls.clear();
+    SipGetInfoResult = TRUE;
+    const SipStandInHandlers handlers = {RecordShowIm, RecordGetInfo, RecordSetInfo};
+    SipStandInSetHandlers(&handlers);
+  }
+  void TearDown() override {
+    SipStandInSetHandlers(nullptr);
+    UiTest::TearDown();
+  }
+
+  COLORREF BarPixel(int x, int y) {
+    HDC dc = GetDC(Panel.hwndBar);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(Panel.hwndBar, dc);
+    return c;
+  }
+  void RepaintBar() {
+    InvalidateRect(Panel.hwndBar, nullptr, TRUE);
+    UpdateWindow(Panel.hwndBar);
+  }
+  // Whether the bar shows bitmap id stretched into a rectangle of its client
+  // area (the whole bitmap; into null: at (0, 0) at the display scale).
+  // Compares one pixel of every bitmap pixel that lies on the client area.
+  ::testing::AssertionResult ShowsBitmap(int id, const PixelRect* into) {
+    HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(id));
+    if (!picture) return ::testing::AssertionFailure() << "bitmap " << id << " missing";
+    BITMAP info = {};
+    GetObjectW(picture, sizeof info, &info);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, picture);
+    RECT client;
+    GetClientRect(Panel.hwndBar, &client);
+    const int left = into ? into->left : 0, top = into ? into->top : 0;
+    const int s = into ? (into->right - into->left) / info.bmWidth : DisplayScale;
+    const int textBottom = Line.hitBoxCount > 0 ? Line.hitBoxes[0].bottom : 0;
+    int mismatches = 0, compared = 0;
+    std::string first;
+    for (int y = 0; y < info.bmHeight; ++y) {
+      for (int x = 0; x < info.bmWidth; ++x) {
+        const int bx = left + x * s, by = top + y * s;
+        if (bx >= client.right || by >= client.bottom) continue;
+        // The text is drawn over the pictures: its first row is left out.
+        if (by < textBottom) continue;
+        if (!into && by < BarButtonRects[kBarMode].top) continue;
+        if (!into && bx < BarButtonRects[kBarMode].left) continue;
+        // So are the buttons that show an alternative face now.
+        const int button = BarButtonAt(bx, by);
+        if (!into && ((button == kBarPunct && Panel.chinesePunct == 1) ||
+                      (button == kBarKeyboard && Panel.keyboardShown == 0) ||
+                      (button == kBarMode && Panel.chineseFace == 0))) {
+          continue;
+        }
+        const COLORREF shown = BarPixel(bx, by), drawn = GetPixel(memory, x, y);
+        if (shown == CLR_INVALID) continue;  // below the screen's bottom edge
+        ++compared;
+        if (shown != drawn && mismatches++ < 4) {
+          char line[96];
+          std::snprintf(line, sizeof line, " (%d,%d) shows %06lX, bitmap %06lX", bx, by, shown, drawn);
+          first += line;
+        }
+      }
+    }
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    if (compared == 0) return ::testing::AssertionFailure() << "nothing compared";
+    if (mismatches) return ::testing::AssertionFailure() << mismatches << " of " << compared << " differ:" << first;
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(CandidateBarTest, ANewBarIsMadeAtItsHomeWithTheScaledSize) {
+  OpenPanel();
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  const struct {
+    int screenWidth;
+    RECT expected;
+  } cases[] = {
+      {240, {10, 256, 212, 290}},  // 240 x 320 at scale 1
+      {480, {10, 576, 414, 644}},  // 480 x 640 at scale 2
+  };
+  bool matched = false;
+  for (const auto& c : cases) {
+    if (GetSystemMetrics(SM_CXSCREEN) != c.screenWidth) continue;
+    matched = true;
+    const RECT bar = BarRect();
+    EXPECT_EQ(bar.left, c.expected.left);
+    EXPECT_EQ(bar.top, c.expected.top);
+    EXPECT_EQ(bar.right, c.expected.right);
+    EXPECT_EQ(bar.bottom, c.expected.bottom);
+  }
+  EXPECT_TRUE(matched) << "a screen size of the table";
+  EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
+  EXPECT_EQ(GetWindow(Panel.hwndBar, GW_OWNER), panel_) << "owned by the SIP window's top-level window";
+  EXPECT_TRUE(GetWindowLongW(Panel.hwndBar, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(Line.barWindow, Panel.hwndBar) << "the candidate line measures on the bar";
+  TapKey(kShiftKey);
+  EXPECT_EQ(Line.barWindow, nullptr) << "and is told when the bar is gone";
+}
+
+TEST_F(CandidateBarTest, TheModeButtonSwitchesToEnglishAndKeepsCapture) {
+  OpenPanel();
+  HWND bar = Panel.hwndBar;
+  const int s = DisplayScale;
+  TapBar(120 * s, 20 * s);  // its right edge
+  EXPECT_EQ(Panel.englishMode, 0);
+  TapBar(112 * s, 20 * s);
+  EXPECT_EQ(Panel.englishMode, 1);
+  EXPECT_EQ(Panel.chineseFace, 0);
+  EXPECT_EQ(Panel.chinesePunct, 0);
+  EXPECT_EQ(Panel.hwndBar, bar) << "the bar stays";
+  EXPECT_TRUE(HotkeyHeld(0, 'A')) << "and the hotkeys";
+  TapText("a,");
+  EXPECT_THAT(Events(), ElementsAre(SentString("a"), SentString(",")));
+  TapButton(kBarMode);
+  EXPECT_EQ(Panel.englishMode, 0);
+  EXPECT_EQ(Panel.chineseFace, 1);
+  EXPECT_EQ(Panel.chinesePunct, 1);
+}
+
+TEST_F(CandidateBarTest, ThePunctuationButtonFlipsTheMarks) {
+  OpenPanel();
+  TapButton(kBarPunct);
+  TapText(",");
+  TapButton(kBarPunct);
+  TapText(",");
+  EXPECT_THAT(Events(), ElementsAre(SentString(","), SentString("，")));
+}
+
+TEST_F(CandidateBarTest, TheKeyboardButtonHidesAndShowsTheHostsPanel) {
+  OpenPanel();
+  TapButton(kBarKeyboard);
+  EXPECT_FALSE(IsWindowVisible(panel_));
+  EXPECT_EQ(Panel.keyboardShown, 0);
+  EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
+  TapButton(kBarKeyboard);
+  EXPECT_TRUE(IsWindowVisible(panel_));
+  EXPECT_EQ(Panel.keyboardShown, 1);
+  EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
+}
+
+TEST_F(CandidateBarTest, TheCloseButtonHidesTheBarAndTurnsThePanelOff) {
+  OpenPanel();
+  TapButton(kBarClose);
+  EXPECT_FALSE(IsWindowVisible(Panel.hwndBar));
+  EXPECT_THAT(SipCalls, ElementsAre("SipShowIM 0", "SipGetInfo size 48", "SipSetInfo flags 0 panel top 240"));
+  EXPECT_EQ(Panel.englishMode, 0);
+  EXPECT_THAT(Events(), IsEmpty());
+  // The bar is seen again when capture mode makes a new one.
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
+}
+
+TEST_F(CandidateBarTest, ThePanelRecordIsNotWrittenBackWhenItCouldNotBeRead) {
+  OpenPanel();
+  SipGetInfoResult = FALSE;
+  TapButton(kBarClose);
+  EXPECT_THAT(SipCalls, ElementsAre("SipShowIM 0", "SipGetInfo size 48"));
+}
+
+TEST_F(CandidateBarTest, TheHelpButtonStartsTheBrowserWithTheHelpPage) {
+  // A stand-in browser that writes the command line it was given.
+  wchar_t own[MAX_PATH];
+  GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring probe(own);
+  probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"ui_helper.exe";
+  ASSERT_TRUE(CopyFileW(probe.c_str(), L"\\WINDOWS\\IESAMPLE.EXE", FALSE)) << GetLastError();
+  RemoveDeviceFile(u"\\Windows\\help_probe.txt");
+  OpenPanel();
+  TapButton(kBarHelp);
+  std::string written;
+  for (int i = 0; i < 500 && !ReadDeviceFile(u"\\Windows\\help_probe.txt", &written); ++i) Sleep(20);
+  DeleteFileW(L"\\WINDOWS\\IESAMPLE.EXE");
+  RemoveDeviceFile(u"\\Windows\\help_probe.txt");
+  EXPECT_EQ(written, "\\WINDOWS\\duloce.htm");
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(CandidateBarTest, AHelpBrowserThatIsMissingDoesNothing) {
+  OpenPanel();
+  TapButton(kBarHelp);
+  EXPECT_THAT(Events(), IsEmpty());
+  EXPECT_NE(Panel.hwndBar, nullptr);
+}
+
+TEST_F(CandidateBarTest, TapsOnCandidatesSelectInsideTheirHitBoxesOnly) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  ASSERT_GE(Line.hitBoxCount, 3);
+  const PixelRect b0 = Line.hitBoxes[0], b1 = Line.hitBoxes[1];
+  ASSERT_EQ(b0.left, 2);
+  ASSERT_EQ(b1.left, b0.right);
+  const int midY = (b0.top + b0.bottom) / 2;
+  const struct {
+    int x, y;
+    int candidate;  // -1: nothing
+    const char* what;
+  } cases[] = {
+      {b0.left, midY, -1, "left edge of box 0"},
+      {b0.left + 1, midY, 0, "just inside box 0"},
+      {b0.right, midY, -1, "border of boxes 0 and 1"},
+      {b1.left + 1, midY, 1, "one pixel right of the border"},
+      {b1.left + 1, b0.top, -1, "top edge"},
+      {b1.left + 1, b0.top + 1, 1, "just below the top edge"},
+      {b1.left + 1, b0.bottom, -1, "bottom edge"},
+      {b1.left + 1, b0.bottom - 1, 1, "just above the bottom edge"},
+      {Line.hitBoxes[Line.hitBoxCount - 1].right + 1, midY, -1, "right of the last box"},
+  };
+  for (const auto& c : cases) {
+    ClearEvents();
+    TapBar(c.x, c.y);
+    if (c.candidate < 0) {
+      EXPECT_THAT(Events(), IsEmpty()) << c.what;
+    } else {
+      EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[c.candidate]))) << c.what;
+      TapText("ni");  // compose again for the next case
+    }
+  }
+}
+
+TEST_F(CandidateBarTest, WithoutTheSipWindowNoCandidateTapIsForwarded) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  const PixelRect b0 = Line.hitBoxes[0];
+  HWND sip = Panel.hwndSip;
+  Panel.hwndSip = nullptr;
+  TapBar(b0.left + 3, (b0.top + b0.bottom) / 2);
+  Panel.hwndSip = sip;
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(CandidateBarTest, DraggingMovesTheBarWithTheStylus) {
+  OpenPanel();
+  HWND bar = Panel.hwndBar;
+  const RECT home = BarRect();
+  const int s = DisplayScale;
+  const int x = 60 * s, y = 24 * s;  // the composition area: no button, no candidate
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_EQ(BarRect().left, home.left) << "the first move only starts the drag";
+  EXPECT_EQ(GetCapture(), bar);
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 30, y - 100));
+  RECT moved = BarRect();
+  EXPECT_EQ(moved.left, home.left + 30);
+  EXPECT_EQ(moved.top, home.top - 100);
+  // The stylus left of the bar: the client point is negative.
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-20, y));
+  moved = BarRect();
+  EXPECT_EQ(moved.left, home.left + 30 - 20 - x);
+  EXPECT_EQ(moved.top, home.top - 100);
+  EXPECT_EQ(moved.right - moved.left, home.right - home.left);
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(-20, y));
+  EXPECT_EQ(BarRect().left, moved.left);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // A move without the stylus down does nothing.
+  SendMessageW(bar, WM_MOUSEMOVE, 0, MAKELPARAM(x + 50, y));
+  EXPECT_EQ(BarRect().left, moved.left);
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(CandidateBarTest, APressOnACandidateSelectsItAndTheBarThenMoves) {
+  InstallTable(NiTable());
+  OpenPanel();
+  HWND bar = Panel.hwndBar;
+  TapText("ni");
+  const RECT home = BarRect();
+  const PixelRect b0 = Line.hitBoxes[0];
+  const int x = b0.left + 3, y = (b0.top + b0.bottom) / 2;
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_THAT(Events(), ElementsAre(SentString("你")));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 15, y - 40));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x + 15, y - 40));
+  EXPECT_EQ(BarRect().left, home.left + 15);
+  EXPECT_EQ(BarRect().top, home.top - 40);
+}
+
+TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  RepaintBar();
+  EXPECT_TRUE(ShowsBitmap(IDB_BAR, nullptr)) << "the background with the buttons";
+  EXPECT_TRUE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct])) << "Chinese marks are on";
+  // The mode button redraws only its own face: the punctuation face waits
+  // for the next full repaint.
+  TapButton(kBarMode);
+  UpdateWindow(Panel.hwndBar);
+  EXPECT_TRUE(ShowsBitmap(IDB_FACE_ENGLISH, &BarButtonRects[kBarMode]));
+  EXPECT_TRUE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct]));
+  RepaintBar();
+  EXPECT_FALSE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct]));
+  TapButton(kBarKeyboard);
+  UpdateWindow(Panel.hwndBar);
+  EXPECT_TRUE(ShowsBitmap(IDB_FACE_KEYBOARD_HIDDEN, &BarButtonRects[kBarKeyboard]));
+  TapButton(kBarKeyboard);
+  UpdateWindow(Panel.hwndBar);
+  EXPECT_FALSE(ShowsBitmap(IDB_FACE_KEYBOARD_HIDDEN, &BarButtonRects[kBarKeyboard]));
+  // Text: the candidates on the first row are drawn (not white).
+  int dark = 0;
+  for (int x = 2; x < Line.hitBoxes[0].right; ++x) {
+    for (int y = 1; y < BarButtonRects[kBarMode].top; ++y) dark += BarPixel(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_GT(dark, 0);
+}
+
+TEST_F(CandidateBarTest, BitmapsThatCannotBeLoadedAreLeftOutAndTheTextStays) {
+  OpenPanel();
+  TapText("ni");
+  const HINSTANCE own = ModuleInstance;
+  ModuleInstance = GetModuleHandleW(L"kernel32.dll");  // holds none of the bar's bitmaps
+  Panel.chineseFace = 0;
+  Panel.keyboardShown = 0;
+  RepaintBar();
+  ModuleInstance = own;
+  RECT client;
+  GetClientRect(Panel.hwndBar, &client);
+  int dark = 0, darkButtons = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      if (BarPixel(x, y) == RGB(255, 255, 255)) continue;
+      if (BarButtonAt(x, y) >= 0) ++darkButtons;
+      ++dark;
+    }
+  }
+  EXPECT_EQ(darkButtons, 0) << "no button or face is drawn";
+  EXPECT_GT(dark, 0) << "the composition ni is";
+}
+
+}  // namespace

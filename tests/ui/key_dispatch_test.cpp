@@ -1,0 +1,297 @@
+// The key dispatch: what reaches the engine and what reaches the application
+// for each kind of key, in both modes and with either punctuation.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/module_values.h"
+#include "ime/ui/key_dispatch.h"
+#include "ime/ui/keyboard_layout.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+#include "tests/ui/ui_host.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+namespace {
+
+const int kShiftKey = 40;
+const int kTabKey = 14;
+const int kEscKey = 0;
+const int kEnterKey = 51;
+const int kSpaceKey = 56;
+const int kApostropheKey = 38;
+
+TEST(ChinesePunctuationTest, MapsFiveMarksAndKeepsTheRest) {
+  const struct {
+    char16_t typed, sent;
+  } cases[] = {
+      {u',', u'，'}, {u'.', u'。'}, {u'/', u'、'}, {u'\\', u'、'}, {u';', u'；'},
+      {u'-', u'-'},  {u'=', u'='},  {u'[', u'['},  {u']', u']'},   {u'`', u'`'},
+      {u'\'', u'\''}, {u'a', u'a'}, {u'1', u'1'},  {u' ', u' '},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChinesePunctuation(c.typed), c.sent) << char(c.typed);
+}
+
+TEST(CommandToStrokeTest, CandidateCommandsAreTheirNumberKeys) {
+  const struct {
+    uint32_t command;
+    bool handled;
+    char16_t ch;
+  } cases[] = {
+      {999, false, 0}, {1000, true, u'1'}, {1001, true, u'2'}, {1008, true, u'9'},
+      {1009, true, u'0'}, {1010, false, 0}, {0, false, 0}, {0xFFFF, false, 0},
+  };
+  for (const auto& c : cases) {
+    KeyStroke stroke = {0xAAAA, 0xAAAA};
+    EXPECT_EQ(CommandToStroke(c.command, &stroke), c.handled) << c.command;
+    if (c.handled) {
+      EXPECT_EQ(stroke.ch, c.ch) << c.command;
+      EXPECT_EQ(stroke.vk, 0) << c.command;
+    }
+  }
+}
+
+class KeyDispatchTest : public UiTest {
+ protected:
+  void SwitchToEnglishBySoftShift() {
+    TapKey(kShiftKey);
+    ASSERT_EQ(Panel.englishMode, 1);
+    ClearEvents();
+  }
+};
+
+TEST_F(KeyDispatchTest, SelectingACandidateSendsItAndOffersTheAssociationWhenOn) {
+  InstallNiTableWithAssociation();
+  PanelOptions options;
+  options.assoc = 1;
+  OpenPanel(options);
+  TapText("ni");
+  EXPECT_THAT(Events(), IsEmpty()) << "the engine consumes the letters";
+  EXPECT_THAT(LineText(), StartsWith("1.你2;泥3.尼"));
+  EXPECT_EQ(Composition(), "ni");
+  TapText("1");
+  EXPECT_THAT(Events(), ElementsAre(SentString("你")));
+  EXPECT_EQ(LineText(), "1.好2;们") << "the words that follow 你";
+  EXPECT_EQ(Composition(), "");
+  ClearEvents();
+  TapText("2");
+  EXPECT_THAT(Events(), ElementsAre(SentString("们")));
+}
+
+TEST_F(KeyDispatchTest, WithoutTheAssociationOptionACommitLeavesTheLineEmpty) {
+  InstallNiTableWithAssociation();
+  OpenPanel();
+  TapText("ni;");
+  EXPECT_THAT(Events(), ElementsAre(SentString("泥")));
+  EXPECT_EQ(LineText(), "");
+}
+
+TEST_F(KeyDispatchTest, PunctuationPassedOnByTheEngineFollowsTheMarksChoice) {
+  InstallNiTableWithAssociation();
+  OpenPanel();
+  const struct {
+    char typed;
+    const char* chinese;  // sent while Chinese punctuation is on
+  } marks[] = {
+      {',', "，"}, {'.', "。"}, {'/', "、"}, {'\\', "、"}, {';', "；"},
+      {'-', "-"},  {'=', "="},  {'[', "["},  {']', "]"},   {'`', "`"},
+  };
+  const struct {
+    const char* what;
+    bool english;
+    bool chinesePunct;
+  } settings[] = {
+      {"Chinese mode, Chinese marks", false, true},
+      {"Chinese mode, plain marks", false, false},
+      {"English mode, Chinese marks", true, true},
+      {"English mode, plain marks", true, false},
+  };
+  for (const auto& s : settings) {
+    Panel.englishMode = s.english ? 1 : 0;
+    Panel.chinesePunct = s.chinesePunct ? 1 : 0;
+    for (const auto& m : marks) {
+      ClearEvents();
+      TapText(std::string(1, m.typed));
+      const std::string expected = s.chinesePunct ? m.chinese : std::string(1, m.typed);
+      EXPECT_THAT(Events(), ElementsAre(SentString(expected))) << s.what << ": " << m.typed;
+    }
+  }
+}
+
+TEST_F(KeyDispatchTest, InEnglishModeTheEngineIsNotAsked) {
+  InstallNiTableWithAssociation();
+  OpenPanel();
+  TapText("n");
+  SwitchToEnglishBySoftShift();
+  TapText(",1a");
+  EXPECT_THAT(Events(), ElementsAre(SentString("，"), SentString("1"), SentString("a")));
+  EXPECT_STREQ(codeBuffer, "n") << "the composition is untouched";
+}
+
+TEST_F(KeyDispatchTest, QuotationMarksAlternateInBothModes) {
+  OpenPanel();
+  TapKey(kApostropheKey);
+  TapKey(kApostropheKey);
+  TapKey(kApostropheKey);
+  SwitchToEnglishBySoftShift();
+  TapKey(kApostropheKey);
+  EXPECT_THAT(Events(), ElementsAre(SentString("’")));
+  Panel.englishMode = 0;
+  ClearEvents();
+  TapKey(kApostropheKey);
+  EXPECT_THAT(Events(), ElementsAre(SentString("‘")));
+}
+
+TEST_F(KeyDispatchTest, QuotationMarksInOrder) {
+  OpenPanel();
+  for (int i = 0; i < 3; ++i) TapKey(kApostropheKey);
+  EXPECT_THAT(Events(), ElementsAre(SentString("‘"), SentString("’"), SentString("‘")));
+}
+
+TEST_F(KeyDispatchTest, PlainApostrophePagesWithCandidatesAndIsSentAsItsKeyWithout) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapButton(kBarPunct);
+  ASSERT_EQ(Panel.chinesePunct, 0);
+  TapText("ni");
+  const int shown = shownCount;
+  ASSERT_GT(shown, 0);
+  ASSERT_LT(shown, kNiCandidateCount);
+  TapKey(kApostropheKey);
+  EXPECT_THAT(Events(), IsEmpty());
+  EXPECT_THAT(LineText(), StartsWith(std::string("1.") + kNiCandidates[shown])) << "the next page";
+
+  TapKey(kEscKey);  // empties the code; only its release is sent
+  ASSERT_THAT(Events(), ElementsAre(SentVirtualKey(0x1B, 2)));
+  ClearEvents();
+  std::vector<bool> rightHeldWhileSent;
+  host_.onVirtualKey = [&] { rightHeldWhileSent.push_back(HotkeyHeld(0, VK_RIGHT)); };
+  TapKey(kApostropheKey);
+  host_.onVirtualKey = nullptr;
+  EXPECT_THAT(Events(), ElementsAre(SentVirtualKey(0xDE, 4)));
+  EXPECT_THAT(rightHeldWhileSent, ElementsAre(false)) << "the Right arrow hotkey is given up around the key";
+  EXPECT_TRUE(HotkeyHeld(0, VK_RIGHT)) << "and held again afterwards";
+}
+
+TEST_F(KeyDispatchTest, ControlKeysGoOutWithTheirHotkeysGivenUp) {
+  OpenPanel();
+  const UINT keys[] = {VK_BACK, VK_ESCAPE, VK_RETURN, VK_SHIFT, VK_CAPITAL};
+  std::vector<int> heldWhileSent;
+  host_.onVirtualKey = [&] {
+    int held = 0;
+    for (UINT k : keys) held += HotkeyHeld(0, k) ? 1 : 0;
+    held += HotkeyHeld(MOD_SHIFT, VK_LSHIFT) ? 1 : 0;
+    heldWhileSent.push_back(held);
+  };
+  const POINT esc = KeyCentre(kEscKey);
+  Press(esc.x, esc.y);  // empty code: the engine passes Escape on
+  host_.onVirtualKey = nullptr;
+  Lift(esc.x, esc.y);
+  EXPECT_THAT(Events(), ElementsAre(SentVirtualKey(0x1B, 4), SentVirtualKey(0x1B, 2)));
+  EXPECT_THAT(heldWhileSent, ElementsAre(0));
+  for (UINT k : keys) EXPECT_TRUE(HotkeyHeld(0, k)) << k;
+}
+
+TEST_F(KeyDispatchTest, SoftTabSendsNothingAtThePressButCyclesTheControlHotkeys) {
+  OpenPanel();
+  SwitchToEnglishBySoftShift();
+  ASSERT_FALSE(HotkeyHeld(0, VK_BACK)) << "English mode holds no control key";
+  const POINT tab = KeyCentre(kTabKey);
+  Press(tab.x, tab.y);
+  EXPECT_THAT(Events(), IsEmpty());
+  for (UINT k : {VK_BACK, VK_ESCAPE, VK_RETURN, VK_SHIFT, VK_CAPITAL}) {
+    EXPECT_TRUE(HotkeyHeld(0, k)) << "registered again whether or not it was before: " << k;
+  }
+  Lift(tab.x, tab.y);
+  EXPECT_THAT(Events(), ElementsAreArray(ReleaseEventsOf(VK_TAB)));
+}
+
+TEST_F(KeyDispatchTest, CandidateCommandsSelectLikeTheirNumberKeys) {
+  InstallTable(NiTable());
+  OpenPanel();
+  const struct {
+    uint32_t command;
+    int candidate;
+  } cases[] = {{1000, 0}, {1001, 1}, {1004, 4}, {1008, 8}, {1009, 9}};
+  for (const auto& c : cases) {
+    ClearEvents();
+    TapText("ni");
+    EXPECT_EQ(SendMessageW(sip_, WM_COMMAND, c.command, 0), 0);
+    EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[c.candidate]))) << c.command;
+  }
+}
+
+TEST_F(KeyDispatchTest, CommandsOutsideTheCandidateRangeGoToTheDefaultProcessing) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  for (WPARAM command : {WPARAM(999), WPARAM(1010), WPARAM(0), WPARAM(0xFFFF), WPARAM(2000)}) {
+    SendMessageW(sip_, WM_COMMAND, command, 0);
+  }
+  EXPECT_THAT(Events(), IsEmpty());
+  EXPECT_EQ(Composition(), "ni");
+  EXPECT_THAT(LineText(), StartsWith("1.你"));
+}
+
+TEST_F(KeyDispatchTest, ShiftEndsCaptureModeAndShiftAgainMakesANewBarAtHome) {
+  OpenPanel();
+  const RECT home = BarRect();
+  MoveWindow(Panel.hwndBar, 40, 50, home.right - home.left, home.bottom - home.top, TRUE);
+  TapKey(kShiftKey);
+  EXPECT_EQ(Panel.hwndBar, nullptr);
+  EXPECT_EQ(Panel.englishMode, 1);
+  EXPECT_FALSE(HotkeyHeld(0, 'A')) << "letters reach the application directly";
+  TapKey(kShiftKey);
+  EXPECT_EQ(Panel.englishMode, 0);
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  const RECT again = BarRect();
+  EXPECT_EQ(again.left, home.left);
+  EXPECT_EQ(again.top, home.top);
+  EXPECT_TRUE(HotkeyHeld(0, 'A'));
+}
+
+TEST_F(KeyDispatchTest, WithoutACallbackTheEngineStillComposesAndAssociates) {
+  InstallNiTableWithAssociation();
+  PanelOptions options;
+  options.assoc = 1;
+  OpenPanel(options);
+  HostCallback = nullptr;
+  TapText("ni");
+  EXPECT_EQ(Composition(), "ni");
+  TapText("1");
+  EXPECT_EQ(LineText(), "1.好2;们");
+  TapText(",.");
+  SendMessageW(sip_, WM_COMMAND, 1000, 0);
+  HostCallback = &host_;
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(KeyDispatchTest, WithoutACodeTableThePanelComposesWithoutCandidates) {
+  OpenPanel();
+  ASSERT_NE(Panel.hwndBar, nullptr) << "the bar is made all the same";
+  EXPECT_TRUE(HotkeyHeld(0, 'A')) << "and the keys are captured";
+  TapText("ni");
+  EXPECT_EQ(Composition(), "ni");
+  EXPECT_EQ(LineText(), "");
+  EXPECT_EQ(Line.hitBoxCount, 0);
+  EXPECT_THAT(Events(), IsEmpty());
+  TapKey(kSpaceKey);  // the blank discards a code without candidates
+  EXPECT_EQ(Composition(), "");
+  EXPECT_THAT(Events(), IsEmpty());
+  TapText("ni");
+  const POINT enter = KeyCentre(kEnterKey);
+  Press(enter.x, enter.y);
+  EXPECT_THAT(Events(), ElementsAre(SentString("ni"))) << "Enter commits the letters";
+  Lift(enter.x, enter.y);
+  EXPECT_EQ(Events().size(), 3u) << "and its release follows";
+  ClearEvents();
+  TapText("1");
+  EXPECT_THAT(Events(), ElementsAre(SentString("1")));
+}
+
+}  // namespace

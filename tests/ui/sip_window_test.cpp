@@ -1,0 +1,210 @@
+// The SIP window: how it is made, what showing, hiding and destroying it do
+// to the hotkeys and the bar, and what survives a new window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ime/engine/composition.h"
+#include "ime/engine/module_values.h"
+#include "ime/engine/text_converter.h"
+#include "ime/settings/options.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+#include "tests/ui/ui_host.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+// The hotkeys that tell the states apart.
+struct Held {
+  bool letters;    // A, and with it the character keys
+  bool control;    // Backspace and the arrows
+  bool ctrlSpace;
+  bool shift;      // Shift, in the handheld's and the desktop's forms
+  bool capsLock;
+};
+
+class SipWindowTest : public UiTest {
+ protected:
+  Held HeldNow() {
+    Held h;
+    h.letters = HotkeyHeld(0, 'A');
+    EXPECT_EQ(HotkeyHeld(0, '5'), h.letters);
+    EXPECT_EQ(HotkeyHeld(0, VK_OEM_5), h.letters);
+    h.control = HotkeyHeld(0, VK_BACK);
+    EXPECT_EQ(HotkeyHeld(0, VK_DOWN), h.control);
+    h.ctrlSpace = HotkeyHeld(MOD_CONTROL, VK_SPACE);
+    h.shift = HotkeyHeld(0, VK_SHIFT);
+    EXPECT_EQ(HotkeyHeld(MOD_SHIFT, VK_LSHIFT), h.shift);
+    h.capsLock = HotkeyHeld(0, VK_CAPITAL);
+    return h;
+  }
+  void ExpectHeld(const Held& expected, const char* state) {
+    const Held h = HeldNow();
+    EXPECT_EQ(h.letters, expected.letters) << state;
+    EXPECT_EQ(h.control, expected.control) << state;
+    EXPECT_EQ(h.ctrlSpace, expected.ctrlSpace) << state;
+    EXPECT_EQ(h.shift, expected.shift) << state;
+    EXPECT_EQ(h.capsLock, expected.capsLock) << state;
+  }
+};
+
+const Held kCapturing = {true, true, true, true, true};
+const Held kEnglish = {false, false, true, true, true};
+const Held kNone = {false, false, false, false, false};
+
+TEST_F(SipWindowTest, IsMadeAsTheHostsChildWithThePanelsSize) {
+  OpenPanel();
+  wchar_t text[32];
+  GetClassNameW(sip_, text, 32);
+  EXPECT_STREQ(text, L"DuloIm");
+  GetWindowTextW(sip_, text, 32);
+  EXPECT_STREQ(text, L"DULO");
+  EXPECT_EQ(GetParent(sip_), panel_);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(sip_, GWL_STYLE)) & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
+  RECT client;
+  GetClientRect(sip_, &client);
+  EXPECT_EQ(client.right, PanelWidth);
+  EXPECT_EQ(client.bottom, PanelHeight);
+  EXPECT_EQ(PanelWidth, 240 * DisplayScale);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) / 240, DisplayScale);
+  EXPECT_EQ(Panel.hwndSip, sip_);
+  EXPECT_NE(ActiveConverter, nullptr) << "the window's text converter";
+}
+
+TEST_F(SipWindowTest, ShowingHidingAndModesHoldTheirHotkeys) {
+  OpenPanel();
+  ExpectHeld(kCapturing, "made and shown");
+  EXPECT_NE(Panel.hwndBar, nullptr);
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ExpectHeld(kEnglish, "English, shown");
+  ShowWindow(sip_, SW_HIDE);
+  ExpectHeld(kNone, "hidden from English");
+  ShowWindow(sip_, SW_SHOW);
+  ExpectHeld(kEnglish, "shown in English: no capture");
+  EXPECT_EQ(Panel.hwndBar, nullptr);
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ExpectHeld(kCapturing, "back to Chinese");
+  ShowWindow(sip_, SW_HIDE);
+  ExpectHeld(kNone, "hidden from Chinese");
+  EXPECT_EQ(Panel.hwndBar, nullptr) << "the bar goes with capture mode";
+  EXPECT_EQ(Panel.hotkeysOn, 0);
+  ShowWindow(sip_, SW_SHOW);
+  ExpectHeld(kCapturing, "shown in Chinese");
+  EXPECT_NE(Panel.hwndBar, nullptr);
+}
+
+TEST_F(SipWindowTest, HiddenThePanelLetsEveryKeyThrough) {
+  OpenPanel();
+  TapButton(kBarMode);  // English with capture
+  ShowWindow(sip_, SW_HIDE);
+  ExpectHeld(kNone, "hidden");
+  TypeKeys({'A', VK_SHIFT, VK_CAPITAL, VK_BACK});
+  TypeKey(VK_CAPITAL);  // the platform's own caps lock back as it was
+  EXPECT_THAT(Events(), IsEmpty());
+  EXPECT_EQ(Panel.englishMode, 1) << "Shift does not switch the hidden panel";
+  EXPECT_EQ(Panel.hwndBar, nullptr);
+}
+
+TEST_F(SipWindowTest, DestroyingTheWindowGivesUpItsHotkeysAndANewWindowCapturesAgain) {
+  OpenPanel();
+  ClosePanel();  // destroyed without a hide notification first
+  ExpectHeld(kNone, "destroyed");
+  EXPECT_EQ(Panel.hwndBar, nullptr);
+  EXPECT_EQ(Panel.hwndSip, nullptr);
+  EXPECT_EQ(ActiveConverter, nullptr);
+  OpenPanel();
+  ExpectHeld(kCapturing, "made again");
+  EXPECT_NE(Panel.hwndBar, nullptr);
+  TypeKey('A');
+  EXPECT_EQ(Composition(), "a");
+}
+
+TEST_F(SipWindowTest, ANewWindowIsChineseWithThePunctuationOfBefore) {
+  OpenPanel();
+  TapButton(kBarPunct);
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ASSERT_EQ(Panel.englishMode, 1);
+  TapText("'");  // plain marks: the apostrophe goes out as its key
+  ClosePanel();
+  OpenPanel();
+  EXPECT_EQ(Panel.englishMode, 0);
+  EXPECT_EQ(Panel.chinesePunct, 0);
+  ClearEvents();
+  TapText(",");
+  EXPECT_THAT(Events(), ElementsAre(SentString(",")));
+}
+
+TEST_F(SipWindowTest, ASecondWindowTakesOverTheState) {
+  OpenPanel();
+  HWND first = sip_;
+  HWND second = CreateSipWindow(panel_);
+  ASSERT_NE(second, nullptr);
+  PumpUntilSettled();
+  EXPECT_EQ(Panel.hwndSip, second);
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  TypeKey('B');
+  EXPECT_EQ(Composition(), "b") << "the hotkeys reach the new window";
+  DestroyWindow(first);
+  EXPECT_EQ(Panel.hwndSip, second) << "the old window leaves the state alone";
+  EXPECT_NE(Panel.hwndBar, nullptr);
+  ExpectHeld(kCapturing, "after the old window is gone");
+  sip_ = second;
+}
+
+TEST_F(SipWindowTest, AKeyAnotherProgramHoldsIsSimplyNotCaptured) {
+  const int kOtherId = 0xB000;
+  ASSERT_TRUE(RegisterHotKey(probe_, kOtherId, 0, 'Q'));
+  OpenPanel();
+  TypeKey('Q');  // goes to the other holder
+  TypeKey('W');
+  UnregisterHotKey(probe_, kOtherId);
+  EXPECT_EQ(Composition(), "w");
+  EXPECT_TRUE(HotkeyHeld(0, 'E')) << "the other keys are captured";
+}
+
+TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
+  const struct {
+    PanelOptions stored;
+    int assoc, freqAdjust, curfollow;
+  } cases[] = {
+      {{-1, -1, -1}, 0, 0, 1},  // no values: the defaults
+      {{1, 1, 0}, 1, 1, 0},
+      {{0, 5, 1}, 0, 5, 1},
+  };
+  for (const auto& c : cases) {
+    Option4ChOnly = Option4ChStop = OptionCurfollow = 7;
+    OpenPanel(c.stored);
+    EXPECT_EQ(Option4ChOnly, c.assoc);
+    EXPECT_EQ(Option4ChStop, c.freqAdjust);
+    EXPECT_EQ(OptionCurfollow, c.curfollow);
+    ClosePanel();
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
+  }
+}
+
+TEST_F(SipWindowTest, MessagesBeforeAnyCallbackSendNothing) {
+  HostCallback = nullptr;
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni1,'");
+  TypeKeys({'N', 'I', VK_SPACE, VK_LEFT, VK_ESCAPE, VK_BACK});
+  TypeKey('2', {VK_SHIFT});
+  for (int key = 0; key < 61; key += 3) TapKey(key);
+  SendMessageW(sip_, WM_COMMAND, 1000, 0);
+  SendMessageW(sip_, WM_COMMAND, 1010, 0);
+  PostMessageW(sip_, WM_HOTKEY, 0xC100, MAKELPARAM(MOD_SHIFT, '2'));
+  PumpUntilSettled();
+  HostCallback = &host_;
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(SipWindowTest, UnknownMessagesGoToTheDefaultProcessing) {
+  OpenPanel();
+  EXPECT_EQ(SendMessageW(sip_, WM_GETTEXTLENGTH, 0, 0), 4) << "\"DULO\"";
+  EXPECT_EQ(SendMessageW(sip_, WM_COMMAND, 1010, 0), 0);
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
+}  // namespace

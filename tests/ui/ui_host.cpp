@@ -1,0 +1,303 @@
+#include "tests/ui/ui_host.h"
+
+#include <cstdio>
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/engine_objects.h"
+#include "ime/engine/module_values.h"
+#include "ime/settings/options.h"
+#include "ime/ui/candidate_bar.h"
+#include "ime/ui/caret_follow.h"
+#include "ime/ui/keyboard_layout.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+const wchar_t kHostPanelClass[] = L"TestPanelHost";
+const wchar_t kProbeClass[] = L"TestHotkeyProbe";
+const int kProbeHotkeyId = 0xBFF0;
+
+std::string Hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+// Once per program, as the library's entry does once per load.
+void SetUpModuleOnce() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HDC screen = GetDC(nullptr);
+  SetDisplayScale(GetDeviceCaps(screen, HORZRES));
+  ReleaseDC(nullptr, screen);
+  ModuleInstance = GetModuleHandleW(nullptr);
+  ASSERT_TRUE(RegisterPanelClasses());
+
+  WNDCLASSW host = {};
+  host.lpfnWndProc = DefWindowProcW;
+  host.hInstance = ModuleInstance;
+  host.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  host.lpszClassName = kHostPanelClass;
+  ASSERT_NE(RegisterClassW(&host), 0);
+  WNDCLASSW probe = {};
+  probe.lpfnWndProc = DefWindowProcW;
+  probe.hInstance = ModuleInstance;
+  probe.lpszClassName = kProbeClass;
+  ASSERT_NE(RegisterClassW(&probe), 0);
+}
+
+void PumpOnce(bool* any) {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    *any = true;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void DeleteSettings() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE"); }
+
+}  // namespace
+
+HRESULT STDMETHODCALLTYPE RecordingCallback::QueryInterface(REFIID, void** out) {
+  ++unknownCalls;
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE RecordingCallback::AddRef() {
+  ++unknownCalls;
+  return 1;
+}
+ULONG STDMETHODCALLTYPE RecordingCallback::Release() {
+  ++unknownCalls;
+  return 1;
+}
+HRESULT STDMETHODCALLTYPE RecordingCallback::SetImInfo(IMINFO*) {
+  events.push_back("SetImInfo");
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE RecordingCallback::SendVirtualKey(BYTE vk, DWORD flags) {
+  events.push_back(SentVirtualKey(vk, static_cast<int>(flags)));
+  if (onVirtualKey) onVirtualKey();
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE RecordingCallback::SendCharEvents(UINT vk, UINT keyFlags, UINT count, UINT* shiftStates,
+                                                             UINT* chars) {
+  if (count != 1 || !shiftStates || !chars) {
+    events.push_back("SendCharEvents with count " + std::to_string(count));
+  } else {
+    events.push_back(SentCharEvents(vk, keyFlags, *shiftStates, *chars));
+  }
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE RecordingCallback::SendString(const WCHAR* text, DWORD length) {
+  events.push_back(SentString(Utf8(std::u16string(reinterpret_cast<const char16_t*>(text), length))));
+  return S_OK;
+}
+
+std::string SentString(const std::string& utf8) { return "SendString \"" + utf8 + "\""; }
+std::string SentVirtualKey(int vk, int flags) { return "SendVirtualKey " + Hex(vk) + " flags " + Hex(flags); }
+std::string SentCharEvents(unsigned vk, unsigned keyFlags, unsigned shift, unsigned ch) {
+  return "SendCharEvents " + Hex(vk) + " flags " + Hex(keyFlags) + " shift " + Hex(shift) + " char " + Hex(ch);
+}
+
+std::vector<std::string> ReleaseEventsOf(unsigned vk) {
+  const bool arrow = vk == VK_UP || vk == VK_DOWN;
+  const unsigned down = arrow ? 0x10080 : 0x80;
+  const unsigned ch = arrow ? 0xFFFFFFFFu : vk;
+  return {SentCharEvents(vk, down, down, ch), SentCharEvents(vk, 0x10000, 0x10000, ch)};
+}
+
+void UiTest::SetUp() {
+  DeviceTest::SetUp();
+  SetUpModuleOnce();
+  DeleteSettings();
+  Panel = kPanelStateAtLoad;
+  HostCallback = &host_;
+  probe_ = CreateWindowExW(0, kProbeClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance, nullptr);
+  ASSERT_NE(probe_, nullptr);
+}
+
+void UiTest::TearDown() {
+  ClosePanel();
+  if (probe_) DestroyWindow(probe_);
+  PumpUntilSettled();
+  HostCallback = nullptr;
+  Panel = kPanelStateAtLoad;
+  BarDrag = BarDragState{false, {0, 0}, {0, 0}, {0, 0}};
+  UnloadEngineModule();
+  ResetCandidateLine();
+  Line.displayText[0] = 0;
+  Line.compositionText[0] = 0;
+  codeBuffer[0] = 0;
+  DeleteSettings();
+  Option4ChOnly = Option4ChStop = OptionCurfollow = 0;
+  EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
+  DeviceTest::TearDown();
+}
+
+void UiTest::InstallTable(const std::vector<std::string>& lines) {
+  const TableFiles files = MakeTable(lines);
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+}
+
+const char* const kNiCandidates[kNiCandidateCount] = {
+    "你", "泥", "尼", "呢", "拟", "逆", "腻", "妮", "倪", "溺",
+    "匿", "昵", "霓", "旎", "睨", "怩", "伲", "坭", "铌", "鲵",
+};
+
+const std::vector<std::string>& NiTable() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> l = {"hao 好", "hao 号"};
+    for (const char* c : kNiCandidates) l.push_back(std::string("ni ") + c);
+    l.push_back("nihao 你好");
+    l.push_back("nimen 你们");
+    return l;
+  }();
+  return lines;
+}
+
+void UiTest::InstallNiTableWithAssociation() {
+  const TableFiles files = MakeTable(NiTable());
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+  // The phrases holding 你: the lines of nihao and nimen.
+  const size_t start = files.table.find(Gbk("nihao"));
+  ASSERT_NE(start, std::string::npos);
+  const std::string index = Gbk("你") + " " + std::to_string(start) + " " + std::to_string(files.table.size()) + "\r\n";
+  ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findindex.idx", index));
+  IndexFiles.LoadAssociationIndex();
+}
+
+void UiTest::WriteOptions(const PanelOptions& options) {
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const struct {
+    const wchar_t* name;
+    int value;
+  } values[] = {{L"4ChOnly", options.assoc}, {L"4ChStop", options.freqAdjust}, {L"Curfollow", options.curfollow}};
+  for (const auto& v : values) {
+    if (v.value < 0) continue;
+    const DWORD data = static_cast<DWORD>(v.value);
+    RegSetValueExW(key, v.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof data);
+  }
+  RegCloseKey(key);
+}
+
+void UiTest::OpenPanel() {
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  panel_ = CreateWindowExW(0, kHostPanelClass, L"panel", WS_POPUP | WS_VISIBLE, 0, screenHeight - PanelHeight,
+                           PanelWidth, PanelHeight, nullptr, nullptr, ModuleInstance, nullptr);
+  ASSERT_NE(panel_, nullptr);
+  sip_ = CreateSipWindow(panel_);
+  ASSERT_NE(sip_, nullptr);
+  ShowWindow(sip_, SW_SHOW);  // the host's Showing
+  PumpUntilSettled();
+}
+
+void UiTest::ClosePanel() {
+  if (panel_) DestroyWindow(panel_);
+  panel_ = nullptr;
+  sip_ = nullptr;
+}
+
+void UiTest::Press(int x, int y) { SendMessageW(sip_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+void UiTest::Lift(int x, int y) { SendMessageW(sip_, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
+
+POINT UiTest::KeyCentre(int index) const {
+  const KeyRect& r = kKeyRects[index];
+  return POINT{(r.x + r.width / 2) * DisplayScale, (r.y + r.height / 2) * DisplayScale};
+}
+
+void UiTest::TapKey(int index) {
+  const POINT p = KeyCentre(index);
+  TapAt(p.x, p.y);
+}
+
+void UiTest::TapText(const std::string& text) {
+  for (char c : text) {
+    const int index = SoftKeyOf(static_cast<char16_t>(c));
+    ASSERT_GE(index, 0) << "no soft key types " << c;
+    TapKey(index);
+  }
+}
+
+void UiTest::TapBar(int x, int y) {
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  SendMessageW(Panel.hwndBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(Panel.hwndBar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void UiTest::TypeKey(WORD vk, std::initializer_list<WORD> held) {
+  std::vector<INPUT> inputs;
+  auto add = [&](WORD key, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = key;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  };
+  for (WORD h : held) add(h, false);
+  add(vk, false);
+  add(vk, true);
+  for (auto it = held.end(); it != held.begin();) add(*--it, true);
+  // All at once, as a person's chord reaches the platform.
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  PumpUntilSettled();
+}
+
+void UiTest::TypeKeys(std::initializer_list<WORD> keys) {
+  for (WORD k : keys) TypeKey(k);
+}
+
+void UiTest::PumpUntilSettled() {
+  size_t seen = host_.events.size();
+  int quiet = 0;
+  for (int round = 0; round < 400 && quiet < 8; ++round) {
+    bool any = false;
+    PumpOnce(&any);
+    if (any || host_.events.size() != seen) {
+      quiet = 0;
+      seen = host_.events.size();
+    } else {
+      ++quiet;
+    }
+    Sleep(5);
+  }
+}
+
+bool UiTest::HotkeyHeld(UINT modifiers, UINT vk) {
+  if (RegisterHotKey(probe_, kProbeHotkeyId, modifiers, vk)) {
+    UnregisterHotKey(probe_, kProbeHotkeyId);
+    return false;
+  }
+  return true;
+}
+
+RECT UiTest::BarRect() const {
+  RECT rect = {};
+  if (Panel.hwndBar) GetWindowRect(Panel.hwndBar, &rect);
+  return rect;
+}
+
+POINT UiTest::ButtonCentre(int button) const {
+  const PixelRect& r = BarButtonRects[button];
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+std::string UiTest::LineText() { return Utf8(std::u16string(Line.lineText)); }
+std::string UiTest::Composition() { return Utf8(std::u16string(Line.compositionText)); }
+
+int SoftKeyOf(char16_t ch) {
+  for (int i = 0; i < kKeyCount; ++i) {
+    if (kKeyStrokes[i].ch == ch) return i;
+  }
+  return -1;
+}

@@ -1,0 +1,120 @@
+// A panel host for the user interface's tests: it records what the input
+// method sends to the application through IIMCallback, makes the SIP window
+// as a child of its own panel window as the device's host does, taps the
+// windows with stylus messages and types on the keyboard with SendInput.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ime/ui/key_stroke.h"
+#include "platform/device/sip_api.h"
+#include "tests/support/device_files.h"
+
+// Records every callback call as one readable line, in order.
+class RecordingCallback : public IIMCallback {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE SetImInfo(IMINFO* info) override;
+  HRESULT STDMETHODCALLTYPE SendVirtualKey(BYTE vk, DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE SendCharEvents(UINT vk, UINT keyFlags, UINT count, UINT* shiftStates,
+                                           UINT* chars) override;
+  HRESULT STDMETHODCALLTYPE SendString(const WCHAR* text, DWORD length) override;
+
+  std::vector<std::string> events;
+  int unknownCalls = 0;  // IUnknown methods, which the input method never calls
+  // Called at each SendVirtualKey, while the key is being sent.
+  std::function<void()> onVirtualKey;
+};
+
+// The lines the recording holds for each call.
+std::string SentString(const std::string& utf8);
+std::string SentVirtualKey(int vk, int flags);
+std::string SentCharEvents(unsigned vk, unsigned keyFlags, unsigned shift, unsigned ch);
+// SendCharEvents pairs of a soft key's release (Enter, Tab, Up, Down).
+std::vector<std::string> ReleaseEventsOf(unsigned vk);
+
+// Options in the settings key, written before the panel is made.
+struct PanelOptions {
+  int assoc = -1;      // "4ChOnly"; -1 leaves the value out
+  int freqAdjust = -1; // "4ChStop"
+  int curfollow = -1;  // "Curfollow"
+};
+
+class UiTest : public DeviceTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a code table with its prefix index from "code text" lines.
+  void InstallTable(const std::vector<std::string>& lines);
+  // NiTable with an association index for 你, loaded as the library's load does.
+  void InstallNiTableWithAssociation();
+  void WriteOptions(const PanelOptions& options);
+  // Makes the host's panel window and the SIP window in it, then pumps.
+  void OpenPanel();
+  void OpenPanel(const PanelOptions& options) {
+    WriteOptions(options);
+    OpenPanel();
+  }
+  // Destroys the host's panel window, and with it the SIP window.
+  void ClosePanel();
+
+  // Stylus on the SIP window, client pixels.
+  void Press(int x, int y);
+  void Lift(int x, int y);
+  void TapAt(int x, int y) {
+    Press(x, y);
+    Lift(x, y);
+  }
+  // The centre of soft key index, in client pixels at the display scale.
+  POINT KeyCentre(int index) const;
+  void TapKey(int index);
+  // Taps the soft keys of the characters of text (letters, digits, marks).
+  void TapText(const std::string& text);
+  // Stylus on the candidate bar, client pixels.
+  void TapBar(int x, int y);
+
+  // Hardware keys through SendInput: vk down and up, with modifier keys held.
+  void TypeKey(WORD vk, std::initializer_list<WORD> held = {});
+  void TypeKeys(std::initializer_list<WORD> keys);
+  // Delivers posted messages until nothing new arrives.
+  void PumpUntilSettled();
+
+  // Whether some window holds a hotkey: it cannot be registered again.
+  bool HotkeyHeld(UINT modifiers, UINT vk);
+  RECT BarRect() const;
+  // The candidate bar's centre of a button (BarButton), client pixels.
+  POINT ButtonCentre(int button) const;
+  void TapButton(int button) {
+    const POINT p = ButtonCentre(button);
+    TapBar(p.x, p.y);
+  }
+
+  // What the candidate line model holds for the bar, UTF-8.
+  static std::string LineText();
+  static std::string Composition();
+
+  std::vector<std::string> Events() const { return host_.events; }
+  void ClearEvents() { host_.events.clear(); }
+
+  RecordingCallback host_;
+  HWND panel_ = nullptr;
+  HWND sip_ = nullptr;
+  HWND probe_ = nullptr;  // a window of the test's own, for hotkey probes
+};
+
+// A code table whose code "ni" has more candidates than one page and two
+// words, "nihao" and "nimen", for the association of 你.
+const std::vector<std::string>& NiTable();
+// The first candidates of "ni", in the table's order, UTF-8.
+extern const char* const kNiCandidates[];
+const int kNiCandidateCount = 20;
+
+// Index of the soft key that types ch (first match in the table), or -1.
+int SoftKeyOf(char16_t ch);
