@@ -112,6 +112,11 @@ LRESULT OnBarMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The bar never takes the focus from the application being typed into. A
+// desktop platform would otherwise try to activate it at the stylus press
+// and, failing, swallow the press.
+LRESULT OnBarMouseActivate() { return MA_NOACTIVATE; }
+
 LRESULT OnBarButtonUp(HWND window) {
   EndBarDrag(window);
   return 0;
@@ -120,10 +125,15 @@ LRESULT OnBarButtonUp(HWND window) {
 }  // namespace
 
 HWND CreateCandidateBar(HWND owner) {
-  HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle, kBarHomeX,
+  // Made hidden and then shown without activation: desktop platforms
+  // activate a window that is visible at creation despite WS_EX_NOACTIVATE,
+  // which would take the focus from the application being typed into.
+  HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle & ~WS_VISIBLE, kBarHomeX,
                              GetSystemMetrics(SM_CYSCREEN) - kBarHomeGap, kBarWidth * DisplayScale,
                              kBarHeight * DisplayScale, owner, nullptr, ModuleInstance, nullptr);
-  if (bar) SetCandidateLineWindow(bar);
+  if (!bar) return nullptr;
+  ShowWindow(bar, SW_SHOWNA);
+  SetCandidateLineWindow(bar);
   return bar;
 }
 
@@ -142,6 +152,7 @@ LRESULT CALLBACK BarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN: return OnBarButtonDown(window, lParam);
     case WM_MOUSEMOVE: return OnBarMouseMove(window, wParam, lParam);
     case WM_LBUTTONUP: return OnBarButtonUp(window);
+    case WM_MOUSEACTIVATE: return OnBarMouseActivate();
     case WM_DESTROY: DefWindowProcW(window, message, wParam, lParam); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }

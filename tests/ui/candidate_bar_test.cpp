@@ -353,6 +353,42 @@ TEST_F(CandidateBarTest, APressOnACandidateSelectsItAndTheBarThenMoves) {
   EXPECT_EQ(BarRect().top, home.top - 40);
 }
 
+TEST_F(CandidateBarTest, TheBarNeverTakesTheFocusFromTheApplication) {
+  InstallTable(NiTable());
+  PanelOptions options;
+  options.curfollow = 0;
+  OpenPanel(options);
+  Application app(true);
+  ASSERT_EQ(GetForegroundWindow(), app.window());
+  // A new bar, made by capture mode.
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
+  EXPECT_EQ(GetForegroundWindow(), app.window());
+  // A real tap on its second candidate.
+  TypeKeys({'N', 'I'});
+  POINT p = {Line.hitBoxes[1].left + 3, (Line.hitBoxes[0].top + Line.hitBoxes[0].bottom) / 2};
+  ClientToScreen(Panel.hwndBar, &p);
+  ClickScreen(p);
+  EXPECT_THAT(Events(), ElementsAre(SentString("泥")));
+  EXPECT_EQ(GetForegroundWindow(), app.window());
+  EXPECT_EQ(app.Focus(), app.edit());
+}
+
+TEST_F(CandidateBarTest, ARealStylusDragMovesTheBar) {
+  OpenPanel();
+  const RECT home = BarRect();
+  const int s = DisplayScale;
+  POINT from = {60 * s, 24 * s};
+  ClientToScreen(Panel.hwndBar, &from);
+  DragScreen(from, POINT{from.x + 21, from.y - 60});
+  EXPECT_EQ(BarRect().left, home.left + 20) << "the bar follows from the first move";
+  EXPECT_EQ(BarRect().top, home.top - 60);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_THAT(Events(), IsEmpty());
+}
+
 TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
   InstallTable(NiTable());
   OpenPanel();

@@ -153,6 +153,18 @@ TEST_F(SoftKeyboardTest, EachKeyInEnglishModeSendsAtThePressAndTheRelease) {
   }
 }
 
+TEST_F(SoftKeyboardTest, ARealStylusTapTypesAndReleases) {
+  OpenPanel();
+  SwitchToEnglish();
+  for (int key : {kA, kEsc}) {
+    POINT p = KeyCentre(key);
+    ClientToScreen(sip_, &p);
+    ClickScreen(p);
+  }
+  EXPECT_THAT(Events(), ElementsAre(SentString("a"), SentVirtualKey(0x1B, 4), SentVirtualKey(0x1B, 2)));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
 TEST_F(SoftKeyboardTest, ShiftSwitchesTheModeAndSendsOnlyItsRelease) {
   OpenPanel();
   const POINT p = KeyCentre(kShift);

@@ -235,6 +235,40 @@ void UiTest::TapBar(int x, int y) {
   SendMessageW(Panel.hwndBar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
+namespace {
+
+void MouseButton(bool down) {
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+void UiTest::ClickScreen(POINT at) {
+  SetCursorPos(at.x, at.y);
+  PumpUntilSettled();
+  MouseButton(true);
+  PumpUntilSettled();
+  MouseButton(false);
+  PumpUntilSettled();
+}
+
+void UiTest::DragScreen(POINT from, POINT to) {
+  SetCursorPos(from.x, from.y);
+  PumpUntilSettled();
+  MouseButton(true);
+  PumpUntilSettled();
+  // One pixel to start the drag, then all the way.
+  SetCursorPos(from.x + 1, from.y);
+  PumpUntilSettled();
+  SetCursorPos(to.x, to.y);
+  PumpUntilSettled();
+  MouseButton(false);
+  PumpUntilSettled();
+}
+
 void UiTest::TypeKey(WORD vk, std::initializer_list<WORD> held) {
   std::vector<INPUT> inputs;
   auto add = [&](WORD key, bool up) {
@@ -300,4 +334,84 @@ int SoftKeyOf(char16_t ch) {
     if (kKeyStrokes[i].ch == ch) return i;
   }
   return -1;
+}
+
+namespace {
+
+const UINT kReadCaret = WM_APP + 1;
+const UINT kReadFocus = WM_APP + 2;
+
+}  // namespace
+
+Application::Application(bool withEdit) : withEdit_(withEdit) {
+  ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  thread_ = CreateThread(nullptr, 0, &Application::Run, this, 0, nullptr);
+  WaitForSingleObject(ready_, 10000);
+}
+
+Application::~Application() {
+  if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+  WaitForSingleObject(thread_, 10000);
+  CloseHandle(thread_);
+  CloseHandle(ready_);
+}
+
+CaretInfoState Application::ReadCaret() {
+  CaretInfoState state = {};
+  SendMessageW(window_, kReadCaret, 0, reinterpret_cast<LPARAM>(&state));
+  return state;
+}
+
+HWND Application::Focus() { return reinterpret_cast<HWND>(SendMessageW(window_, kReadFocus, 0, 0)); }
+
+LRESULT CALLBACK Application::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kReadCaret) {
+    CaretInfoState* state = reinterpret_cast<CaretInfoState*>(lParam);
+    POINT p;
+    GetCaretPos(&p);
+    HWND focus = GetFocus();
+    ClientToScreen(focus, &p);
+    HDC dc = GetDC(focus);
+    TEXTMETRICW tm;
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(focus, dc);
+    *state = CaretInfoState{p.x, p.y, tm.tmMaxCharWidth, tm.tmHeight};
+    return 1;
+  }
+  if (message == kReadFocus) return reinterpret_cast<LRESULT>(GetFocus());
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD WINAPI Application::Run(void* self) {
+  Application* app = static_cast<Application*>(self);
+  static bool registered = false;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!registered) {
+    WNDCLASSW cls = {};
+    cls.lpfnWndProc = Proc;
+    cls.hInstance = instance;
+    cls.lpszClassName = L"TekaTestApplication";
+    RegisterClassW(&cls);
+    registered = true;
+  }
+  app->window_ = CreateWindowExW(0, L"TekaTestApplication", L"app", WS_POPUP | WS_VISIBLE, 30, 40, 170, 120,
+                                 nullptr, nullptr, instance, nullptr);
+  SetForegroundWindow(app->window_);
+  if (app->withEdit_) {
+    app->edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 5, 7, 160, 100,
+                                 app->window_, nullptr, instance, nullptr);
+    SetFocus(app->edit_);
+    SendMessageW(app->edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"first line\r\nsecond"));
+    SendMessageW(app->edit_, EM_SETSEL, 14, 14);
+  } else {
+    SetFocus(app->window_);
+  }
+  SetEvent(app->ready_);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
 }

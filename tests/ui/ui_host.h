@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ime/ui/caret_follow.h"
 #include "ime/ui/key_stroke.h"
 #include "platform/device/sip_api.h"
 #include "tests/support/device_files.h"
@@ -80,6 +81,13 @@ class UiTest : public DeviceTest {
   // Stylus on the candidate bar, client pixels.
   void TapBar(int x, int y);
 
+  // The stylus as the platform's pointer: SetCursorPos and SendInput, in
+  // screen pixels, pumped until the recording settles.
+  void ClickScreen(POINT at);
+  // Presses at from, moves one pixel right (which starts a drag), then to
+  // to, and lifts there.
+  void DragScreen(POINT from, POINT to);
+
   // Hardware keys through SendInput: vk down and up, with modifier keys held.
   void TypeKey(WORD vk, std::initializer_list<WORD> held = {});
   void TypeKeys(std::initializer_list<WORD> keys);
@@ -115,6 +123,32 @@ const std::vector<std::string>& NiTable();
 // The first candidates of "ni", in the table's order, UTF-8.
 extern const char* const kNiCandidates[];
 const int kNiCandidateCount = 20;
+
+// An application on a thread of its own: a top-level window brought to the
+// foreground, with an edit control holding the focus (and so the caret), or
+// without one.
+class Application {
+ public:
+  explicit Application(bool withEdit);
+  ~Application();
+  HWND window() const { return window_; }
+  HWND edit() const { return edit_; }
+  // The caret in screen pixels and the focus window's metrics, read on the
+  // application's thread.
+  CaretInfoState ReadCaret();
+  // The application thread's focus window.
+  HWND Focus();
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static DWORD WINAPI Run(void* self);
+
+  bool withEdit_;
+  HANDLE ready_;
+  HANDLE thread_;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
 
 // Index of the soft key that types ch (first match in the table), or -1.
 int SoftKeyOf(char16_t ch);
