@@ -32,7 +32,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ime/engine/association.h"
 #include "ime/engine/candidate_line.h"
@@ -195,6 +197,94 @@ void CheckEngineState(const char16_t* out) {
   }
 }
 
+// ---- What the candidates may be -------------------------------------------
+// With indexes made from the table every range starts at a line start, so
+// every candidate must come from a line of the table: while a code is being
+// composed, the text of a line that begins with the code; after a commit, a
+// continuation of the committed text inside a line's text.
+
+// The table split at LF: the line as a lookup sees it (leading CRs skipped)
+// and as the association step sees it (from just after the LF).
+struct TableLine {
+  std::string begin;  // without leading CRs, up to (not including) the LF
+  std::string raw;    // from just after the previous LF
+};
+std::vector<TableLine> Lines;
+
+void SplitTable(const std::string& table) {
+  Lines.clear();
+  size_t line = 0;
+  for (size_t lf = table.find('\n'); lf != std::string::npos; lf = table.find('\n', line)) {
+    TableLine t;
+    t.raw = table.substr(line, lf - line);
+    size_t first = t.raw.find_first_not_of('\r');
+    t.begin = first == std::string::npos ? std::string() : t.raw.substr(first);
+    Lines.push_back(t);
+    line = lf + 1;
+  }
+}
+
+std::u16string Convert(const std::string& gbk) {
+  char16_t units[kCandidateUnits];
+  int n = Converter.ToUnicode(gbk.c_str(), int(gbk.size()), units, kCandidateUnits);
+  if (n <= 0 || units[n - 1] != 0) return std::u16string();
+  return std::u16string(units, size_t(n - 1));
+}
+
+bool IsCandidateOf(const std::u16string& candidate, const char* code) {
+  size_t codeLength = strlen(code);
+  for (const TableLine& t : Lines) {
+    if (t.begin.compare(0, codeLength, code) != 0) continue;
+    size_t blank = t.begin.find(' ');
+    if (blank == std::string::npos) continue;
+    std::string text = t.begin.substr(blank + 1);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.find('\0') == std::string::npos && Convert(text) == candidate) return true;
+  }
+  return false;
+}
+
+bool IsGbkLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE; }
+
+bool IsContinuationOf(const std::u16string& candidate, const std::string& key) {
+  for (const TableLine& t : Lines) {
+    size_t blank = t.raw.find(' ');
+    if (blank == std::string::npos || t.raw.empty() || t.raw.back() != '\r') continue;
+    std::string text = t.raw.substr(blank + 1, t.raw.size() - 1 - (blank + 1));
+    // Character starts of the text, walking from its first byte.
+    std::vector<bool> start(text.size() + 1, false);
+    for (size_t c = 0; c < text.size(); c += IsGbkLeadByte(text[c]) && c + 2 <= text.size() ? 2 : 1) start[c] = true;
+    start[text.size()] = true;
+    for (size_t c = 0; c + key.size() < text.size(); ++c) {
+      if (!start[c] || !start[c + key.size()] || text.compare(c, key.size(), key) != 0) continue;
+      if (Convert(text.substr(c + key.size())) == candidate) return true;
+    }
+  }
+  return false;
+}
+
+std::u16string CandidateText(int i) {
+  char16_t text[kCandidateUnits];
+  if (!CandidateList.GetText(i, text)) return std::u16string();
+  return std::u16string(text);
+}
+
+void CheckCandidatesOfCode() {
+  if (codeBuffer[0] == 0) return;
+  for (int i = 0; i < CandidateList.Count(); ++i) {
+    Check(IsCandidateOf(CandidateText(i), codeBuffer), "a candidate that no line of the code has");
+  }
+}
+
+void CheckAssociations(const char16_t* committed) {
+  if (codeBuffer[0] != 0 || CandidateList.Count() == 0) return;
+  char key[10] = {};
+  if (WideToOemBytes(committed, -1, key, sizeof(key)) <= 0) return;
+  for (int i = 0; i < CandidateList.Count(); ++i) {
+    Check(IsContinuationOf(CandidateText(i), key), "an association that no line continues so");
+  }
+}
+
 // What creating the SIP window does for the engine.
 void OpenSipWindow() {
   codeBuffer[0] = 0;
@@ -235,6 +325,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& keys = parts[4];
 
   WriteFile("Total_MB.txt", table);
+  const bool tableIndexes = (flags & 4) == 0;  // a converter is needed to compare texts
+  const bool checkLookups = tableIndexes && (flags & 1) != 0;
+  const bool checkAssociations = tableIndexes && (flags & 2) != 0;
+  if (checkLookups || checkAssociations) SplitTable(table);
   WriteFile("Total_MB.idx", (flags & 1) != 0 ? MakePrefixIndex(table) : parts[1]);
   WriteFile("findindex.idx", (flags & 2) != 0 ? MakeAssociationIndex(table) : parts[2]);
   unlink((Root + "/Windows/TekaFreq.tmp").c_str());
@@ -276,6 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int32_t consumed = EngineHandleKey(KeyCode(b), out);
     CheckEngineState(out);
+    if (checkLookups) CheckCandidatesOfCode();
     if (Trace) {
       fprintf(stderr, "key %d: %s, commit \"%s\", line \"%s\"\n", KeyCode(b), consumed != 0 ? "consumed" : "passed on",
               Utf8(out).c_str(), Utf8(Line.displayText).c_str());
@@ -283,6 +378,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (out[0] != 0 && Option4ChOnly != 0) {
       EngineAfterCommit(out);
       CheckEngineState(u"");
+      if (checkAssociations) CheckAssociations(out);
       if (Trace) fprintf(stderr, "  association: line \"%s\"\n", Utf8(Line.displayText).c_str());
     }
     ClearFakeBarRepaints();
@@ -290,11 +386,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SetCandidateLineWindow(nullptr);
   ActiveConverter = nullptr;
+  const bool storeLoaded = FreqStore.buffer != nullptr;
   UnloadEngineModule();
-  // The saved file is the text and its NUL, within the store's buffer.
-  struct stat st;
-  if (stat((Root + "/Windows/TekaFreq.idx").c_str(), &st) == 0) {
-    Check(st.st_size <= kFreqBufferBytes, "frequency file larger than the store");
+  // A loaded store writes back its text and one NUL, within its buffer.
+  if (storeLoaded) {
+    std::ifstream in(Root + "/Windows/TekaFreq.idx", std::ios::binary);
+    std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Check(!saved.empty() && saved.size() <= size_t(kFreqBufferBytes), "frequency file not of the store's size");
+    Check(saved.find('\0') == saved.size() - 1, "frequency file is not its text and one NUL");
   }
   return 0;
 }
