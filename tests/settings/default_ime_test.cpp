@@ -1,0 +1,153 @@
+// The default IME takeover and its undoing, called directly: natively on the
+// in-memory registry, under Wine on the run's own registry.
+#include <gtest/gtest.h>
+
+#include "ime/settings/default_ime.h"
+#include "ime/settings/options.h"
+#include "tests/settings/takeover_cases.h"
+#include "tests/support/registry_helpers.h"
+#if !defined(_WIN32)
+#include "platform/posix/fake_registry.h"
+#endif
+
+namespace {
+
+class TakeoverTest : public ::testing::TestWithParam<TakeoverCase> {
+ protected:
+  void TearDown() override {
+    DeleteRegistryTree(kSettingsKey);
+    DeleteRegistryTree(kLayoutKey);
+  }
+};
+
+TEST_P(TakeoverTest, AttachSavesOnceAndReplacesWhileOn) {
+  const TakeoverCase& c = GetParam();
+  ASSERT_TRUE(PresetTakeoverCase(c));
+  OptionDisableDefaultIME = -1;
+
+  TakeOverDefaultIme();
+
+  EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(c.savedAfter));
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
+  EXPECT_EQ(OptionDisableDefaultIME, c.flagAfter);
+  // The option itself is only read here; the dialog is its one writer.
+  EXPECT_EQ(ReadRegistryValue(kSettingsKey, u"DisableDefaultIME", nullptr, nullptr), c.optionStored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TakeoverTest, ::testing::ValuesIn(kTakeoverCases),
+                         [](const ::testing::TestParamInfo<TakeoverCase>& info) { return info.param.name; });
+
+struct ApplyCase {
+  const char* name;
+  int32_t flag;
+  const char16_t* imeFile;  // null: no layout key
+  const char16_t* saved;    // null: absent
+  const char16_t* imeFileAfter;
+};
+
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
+const ApplyCase kApplyCases[] = {
+    {"OnWritesPlaceholder", 1, u"msime.dll", u"msime.dll", u"_myime.dll"},
+    {"OnCreatesTheLayoutKey", 1, nullptr, nullptr, u"_myime.dll"},
+    {"AnyNonZeroIsOn", 5, u"msime.dll", nullptr, u"_myime.dll"},
+    {"OffRestoresSavedName", 0, u"_myime.dll", u"msime.dll", u"msime.dll"},
+    {"OffWithoutSavedNameLeavesLayout", 0, u"_myime.dll", nullptr, u"_myime.dll"},
+    {"OffWithEmptySavedNameLeavesLayout", 0, u"_myime.dll", u"", u"_myime.dll"},
+    {"OffWithoutLayoutValueRestores", 0, nullptr, u"msime.dll", u"msime.dll"},
+};
+
+class ApplyTest : public ::testing::TestWithParam<ApplyCase> {
+ protected:
+  void TearDown() override {
+    DeleteRegistryTree(kSettingsKey);
+    DeleteRegistryTree(kLayoutKey);
+  }
+};
+
+TEST_P(ApplyTest, OkAppliesTheOptionToTheLayout) {
+  const ApplyCase& c = GetParam();
+  ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
+  ASSERT_TRUE(DeleteRegistryTree(kLayoutKey));
+  if (c.imeFile != nullptr) {
+    ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(c.imeFile)));
+  }
+  if (c.saved != nullptr) {
+    ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(c.saved)));
+  }
+  OptionDisableDefaultIME = c.flag;
+
+  ApplyDefaultImeOption();
+
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
+  EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(c.saved));
+  EXPECT_EQ(OptionDisableDefaultIME, c.flag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyTest, ::testing::ValuesIn(kApplyCases),
+                         [](const ::testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+
+class TakeoverLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
+    ASSERT_TRUE(DeleteRegistryTree(kLayoutKey));
+  }
+  void TearDown() override {
+    DeleteRegistryTree(kSettingsKey);
+    DeleteRegistryTree(kLayoutKey);
+  }
+};
+
+// Platform name -> placeholder at the first load -> the platform name again
+// at an OK with the option off -> the placeholder at the next OK with it on.
+TEST_F(TakeoverLifecycleTest, SwitchingOffAndOnAgain) {
+  ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
+
+  TakeOverDefaultIme();
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
+
+  OptionDisableDefaultIME = 0;
+  ApplyDefaultImeOption();
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
+
+  // A second load with the option stored off leaves the restored name.
+  ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"DisableDefaultIME", kRegDword, std::string(4, '\0')));
+  TakeOverDefaultIme();
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
+
+  OptionDisableDefaultIME = 1;
+  ApplyDefaultImeOption();
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
+  EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"msime.dll"));
+}
+
+#if !defined(_WIN32)
+// Without the settings key nothing can be saved or read: the option keeps
+// its default, on, and the layout still gets the placeholder.
+TEST_F(TakeoverLifecycleTest, SettingsKeyThatCannotBeOpened) {
+  ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
+  OptionDisableDefaultIME = 0;
+  FakeRegistryFailNextOpens(1);
+
+  TakeOverDefaultIme();
+
+  EXPECT_EQ(OptionDisableDefaultIME, 1);
+  EXPECT_FALSE(RegistryKeyExists(kSettingsKey));
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
+}
+
+// Without the layout key the restore has nowhere to go; the saved name stays.
+TEST_F(TakeoverLifecycleTest, LayoutKeyThatCannotBeOpenedAtOk) {
+  ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(u"msime.dll")));
+  OptionDisableDefaultIME = 0;
+  FakeRegistryFailNextOpens(1);
+
+  ApplyDefaultImeOption();
+
+  EXPECT_FALSE(RegistryKeyExists(kLayoutKey));
+  EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"msime.dll"));
+}
+#endif
+
+}  // namespace
