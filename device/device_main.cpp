@@ -7,6 +7,7 @@
 
 #include "device/device_args.h"
 #include "device/device_window.h"
+#include "device/focus_guard.h"
 #include "device/host_callback.h"
 #include "device/install_flow.h"
 #include "device/panel_host.h"
@@ -50,6 +51,7 @@ int RunDevice(HINSTANCE instance, const DeviceArgs& args, const wchar_t* cab) {
     return 2;
   }
   InstallSipHandlers();
+  InstallFocusGuard();
   bool started = StartInputMethod();
   int result = 0;
   if (args.script[0] != 0) {
@@ -59,6 +61,7 @@ int RunDevice(HINSTANCE instance, const DeviceArgs& args, const wchar_t* cab) {
   }
   StopInputMethod();
   RemoveSipHandlers();
+  RemoveFocusGuard();
   DestroyDeviceWindows();
   return result;
 }

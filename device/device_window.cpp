@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "device/focus_guard.h"
 #include "device/panel_host.h"
 
 DeviceScreen Device;
@@ -70,6 +71,13 @@ LRESULT CALLBACK DeviceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_ACTIVATE:
       // Whatever was activated in between, typing goes on in the note box.
       if (LOWORD(wParam) != WA_INACTIVE && Device.edit != nullptr) SetFocus(Device.edit);
+      if (LOWORD(wParam) == WA_INACTIVE && TakesActivationBack(reinterpret_cast<HWND>(lParam))) {
+        PostMessageW(window, WM_DEVICE_REACTIVATE, 0, 0);
+      }
+      return 0;
+    case WM_DEVICE_REACTIVATE:
+      SetActiveWindow(window);
+      SetFocus(Device.edit);
       return 0;
     case WM_SETFOCUS:
       if (Device.edit != nullptr) SetFocus(Device.edit);

@@ -15,6 +15,8 @@ const UINT WM_DEVICE_SIP_SHOW = WM_APP + 1;
 // Posted when the panel window was shown or hidden behind the host's back
 // (the bar's keyboard button): lay the screen out again.
 const UINT WM_DEVICE_RELAYOUT = WM_APP + 2;
+// Posted when a no-activate window took the activation: take it back.
+const UINT WM_DEVICE_REACTIVATE = WM_APP + 3;
 
 struct DeviceScreen {
   HINSTANCE instance = nullptr;

@@ -1,10 +1,12 @@
 #include "device/pump.h"
 
+#include "device/focus_guard.h"
 #include "device/key_messages.h"
 
 void DispatchDeviceMessage(MSG& message) {
   if (!IsHostMadeKey(message)) TranslateMessage(&message);
   DispatchMessageW(&message);
+  RestackNewTopmostWindows();
 }
 
 namespace {
