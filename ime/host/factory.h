@@ -1,0 +1,25 @@
+// The class object that the input panel host gets from DllGetClassObject,
+// and the counts that decide whether the library may be unloaded.
+#pragma once
+
+#include <windows.h>
+#include <unknwn.h>
+
+// Server locks taken through LockServer; counts nothing else.
+extern volatile LONG ServerLockCount;
+
+class CFactory final : public IClassFactory {
+ public:
+  CFactory();
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+  volatile LONG RefCount;
+
+ private:
+  ~CFactory() = default;  // only Release frees a factory
+};

@@ -1,0 +1,415 @@
+// The options dialog driven for real: UserOptionsDlg runs it modally on a
+// second thread, this thread finds it, reads it back, clicks its boxes and
+// presses OK or Cancel, then looks at the registry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/teka_fixture.h"
+#include "tests/settings/takeover_cases.h"
+
+namespace {
+
+const int kBoxes[4] = {1003, 1004, 1009, 1010};
+const char16_t* const kValues[4] = {u"4ChOnly", u"4ChStop", u"DisableDefaultIME", u"Curfollow"};
+const int32_t kAbsent = -1;
+
+std::string DwordBytes(uint32_t v) {
+  std::string b(4, '\0');
+  for (int i = 0; i < 4; ++i) b[i] = char((v >> (8 * i)) & 0xFF);
+  return b;
+}
+
+// -1 when absent, -2 when stored with another type or size.
+int64_t StoredDword(const char16_t* name) {
+  uint32_t type = 0;
+  std::string bytes;
+  if (!ReadRegistryValue(kSettingsKey, name, &type, &bytes)) return kAbsent;
+  if (type != kRegDword || bytes.size() != 4) return -2;
+  return uint32_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
+}
+
+// The modal dialog on its own thread, with an owner window of that thread.
+class DialogRun {
+ public:
+  explicit DialogRun(IInputMethod* im) : im_(im) {
+    thread_ = CreateThread(nullptr, 0, &DialogRun::Main, this, 0, &threadId_);
+  }
+  ~DialogRun() {
+    if (thread_ == nullptr) return;
+    // A dialog left open by a failed check is cancelled, so that the thread
+    // ends before the library goes.
+    for (int i = 0; i < 100 && WaitForSingleObject(thread_, 100) == WAIT_TIMEOUT; ++i) {
+      HWND found = nullptr;
+      EnumThreadWindows(threadId_, &DialogRun::FindDialog, reinterpret_cast<LPARAM>(&found));
+      if (found != nullptr) PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+    }
+    CloseHandle(thread_);
+  }
+
+  // Waits for the dialog of the thread to be shown, which the modal loop
+  // does after WM_INITDIALOG; false after 10 seconds.
+  bool WaitForDialog() {
+    for (int i = 0; i < 1000; ++i) {
+      HWND found = nullptr;
+      EnumThreadWindows(threadId_, &DialogRun::FindDialog, reinterpret_cast<LPARAM>(&found));
+      if (found != nullptr && IsWindowVisible(found)) {
+        dialog = found;
+        return true;
+      }
+      Sleep(10);
+    }
+    return false;
+  }
+  // True when UserOptionsDlg has returned within 10 seconds.
+  bool WaitForEnd() { return WaitForSingleObject(thread_, 10000) == WAIT_OBJECT_0; }
+
+  HWND Item(int id) const { return GetDlgItem(dialog, id); }
+  int Tick(int id) const { return int(SendMessageW(Item(id), BM_GETCHECK, 0, 0)); }
+  void Click(int id) const { SendMessageW(Item(id), BM_CLICK, 0, 0); }
+
+  HWND dialog = nullptr;
+  HWND owner = nullptr;
+  HRESULT result = E_FAIL;
+
+ private:
+  static DWORD WINAPI Main(void* p) {
+    DialogRun* run = static_cast<DialogRun*>(p);
+    // Never shown, so it cannot become the active window when the dialog
+    // ends (which would make its destruction slow under Wine).
+    PanelParent owner(false);
+    run->owner = owner.hwnd;
+    run->result = run->im_->UserOptionsDlg(owner.hwnd);
+    return 0;
+  }
+  static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM p) {
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    if (std::wstring(cls) != L"#32770") return TRUE;
+    *reinterpret_cast<HWND*>(p) = hwnd;
+    return FALSE;
+  }
+
+  IInputMethod* im_;
+  HANDLE thread_ = nullptr;
+  DWORD threadId_ = 0;
+};
+
+class OptionsDialogTest : public TekaTest {
+ protected:
+  void SetUp() override {
+    TekaTest::SetUp();
+    if (HasFatalFailure()) return;
+    im_ = lib_.CreateInputMethod();
+    ASSERT_NE(im_, nullptr);
+  }
+  void TearDown() override {
+    if (im_ != nullptr) im_->Release();
+    im_ = nullptr;
+    TekaTest::TearDown();
+  }
+  // The layout holds the platform's name when the library is loaded.
+  void BeforeLoad() override {
+    ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
+    for (int i = 0; i < 4; ++i) {
+      if (preset_[i] != kAbsent) {
+        ASSERT_TRUE(PresetRegistryValue(kSettingsKey, kValues[i], kRegDword, DwordBytes(uint32_t(preset_[i]))));
+      }
+    }
+  }
+  int32_t preset_[4] = {kAbsent, kAbsent, kAbsent, kAbsent};
+  IInputMethod* im_ = nullptr;
+};
+
+struct ControlSpec {
+  int id;
+  const wchar_t* cls;
+  const wchar_t* text;
+  RECT units;  // x, y, w, h in dialog units
+  LONG style;
+};
+
+const LONG kChild = WS_CHILD | WS_VISIBLE;
+// In template order, which is also the order of the dialog's children.
+const ControlSpec kTemplate[] = {
+    {1003, L"Button", L"开启单字联想", {4, 27, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1004, L"Button", L"开启首字调频", {4, 16, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDOK, L"Button", L"确定", {51, 63, 36, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, L"Button", L"取消", {95, 63, 36, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+    {1008, L"ComboBox", L"", {51, 1, 80, 60}, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {0xFFFF, L"Static", L"输入法:", {4, 6, 40, 8}, kChild | SS_LEFT | WS_GROUP},
+    {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1010, L"Button", L"光标跟随", {4, 49, 72, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+
+// Position and size are mapped from dialog units each on its own, as the
+// dialog manager does.
+RECT InPixels(HWND dialog, const RECT& units) {
+  RECT r = units;
+  MapDialogRect(dialog, &r);
+  return RECT{r.left, r.top, r.left + r.right, r.top + r.bottom};
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[128] = {};
+  GetWindowTextW(hwnd, text, 128);
+  return text;
+}
+
+RECT InDialog(HWND dialog, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
+  DialogRun run(im_);
+  ASSERT_TRUE(run.WaitForDialog());
+  HWND dialog = run.dialog;
+  EXPECT_EQ(TextOf(dialog), L"Teka选项");
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), run.owner);
+  LONG style = GetWindowLongW(dialog, GWL_STYLE);
+  const LONG kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  EXPECT_EQ(style & kDialogStyle, kDialogStyle);
+  EXPECT_EQ(style & WS_CHILD, 0);
+  RECT size = InPixels(dialog, RECT{0, 0, 135, 79});
+  RECT client;
+  GetClientRect(dialog, &client);
+  EXPECT_EQ(client.right, size.right);
+  EXPECT_EQ(client.bottom, size.bottom);
+
+  LOGFONTW font = {};
+  HFONT hfont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  ASSERT_NE(hfont, nullptr);
+  GetObjectW(hfont, sizeof(font), &font);
+  EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(font.lfHeight, -MulDiv(10, GetDeviceCaps(screen, LOGPIXELSY), 72));
+  ReleaseDC(nullptr, screen);
+
+  HWND control = GetWindow(dialog, GW_CHILD);
+  for (const ControlSpec& spec : kTemplate) {
+    SCOPED_TRACE(spec.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(control), spec.id);
+    wchar_t cls[32] = {};
+    GetClassNameW(control, cls, 32);
+    EXPECT_EQ(std::wstring(cls), spec.cls);
+    if (spec.id != 1008) {
+      EXPECT_EQ(TextOf(control), spec.text);
+    }
+    LONG style = GetWindowLongW(control, GWL_STYLE);
+    RECT want = InPixels(dialog, spec.units);
+    RECT got = InDialog(dialog, control);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right, want.right);
+    if (spec.id == 1008) {
+      // A combo box hands its scroll bar to its list and shows its closed
+      // height; the template itself is checked below.
+      EXPECT_EQ(style, spec.style & ~WS_VSCROLL);
+    } else {
+      EXPECT_EQ(style, spec.style);
+      EXPECT_EQ(got.bottom, want.bottom);
+    }
+    control = GetWindow(control, GW_HWNDNEXT);
+  }
+  EXPECT_EQ(control, nullptr) << "no control beyond the template's eight";
+
+  // The combo box lists the input method's name, selected.
+  HWND names = run.Item(1008);
+  EXPECT_EQ(SendMessageW(names, CB_GETCOUNT, 0, 0), 1);
+  wchar_t name[64] = {};
+  SendMessageW(names, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(name));
+  EXPECT_EQ(std::wstring(name), L"Teka");
+  EXPECT_EQ(SendMessageW(names, CB_GETCURSEL, 0, 0), 0);
+
+  run.Click(IDCANCEL);
+  ASSERT_TRUE(run.WaitForEnd());
+  EXPECT_EQ(run.result, 0x00040000);
+}
+
+// The template as stored in the library, item by item: what a running
+// dialog cannot show (the combo box's list height and scroll bar) included.
+class TemplateReader {
+ public:
+  explicit TemplateReader(const void* data) : p_(static_cast<const uint8_t*>(data)) {}
+  uint16_t Word() {
+    uint16_t w = uint16_t(p_[0] | p_[1] << 8);
+    p_ += 2;
+    return w;
+  }
+  uint32_t Dword() {
+    uint32_t lo = Word();
+    return lo | uint32_t(Word()) << 16;
+  }
+  int16_t Short() { return int16_t(Word()); }
+  // A string, or an ordinal (0xFFFF then a number), as "#n".
+  std::wstring SzOrOrd() {
+    uint16_t first = Word();
+    if (first == 0xFFFF) return L"#" + std::to_wstring(Word());
+    std::wstring text;
+    for (uint16_t c = first; c != 0; c = Word()) text += wchar_t(c);
+    return text;
+  }
+  void AlignDword(const void* base) {
+    size_t offset = size_t(p_ - static_cast<const uint8_t*>(base));
+    p_ += (4 - offset % 4) % 4;
+  }
+
+ private:
+  const uint8_t* p_;
+};
+
+std::wstring ClassName(const std::wstring& raw) {
+  if (raw == L"#128") return L"Button";
+  if (raw == L"#130") return L"Static";
+  if (raw == L"#133") return L"ComboBox";
+  return raw;
+}
+
+TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
+  HRSRC found = FindResourceW(lib_.module, MAKEINTRESOURCEW(106), RT_DIALOG);
+  ASSERT_NE(found, nullptr);
+  const void* base = LockResource(LoadResource(lib_.module, found));
+  ASSERT_NE(base, nullptr);
+  TemplateReader t(base);
+  EXPECT_EQ(t.Dword(), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
+  EXPECT_EQ(t.Dword(), 0u);  // no extended style
+  uint16_t count = t.Word();
+  EXPECT_EQ(count, 8);
+  EXPECT_EQ(t.Short(), 0);
+  EXPECT_EQ(t.Short(), 0);
+  EXPECT_EQ(t.Short(), 135);
+  EXPECT_EQ(t.Short(), 79);
+  EXPECT_EQ(t.SzOrOrd(), L"");  // no menu
+  EXPECT_EQ(t.SzOrOrd(), L"");  // no class of its own
+  EXPECT_EQ(t.SzOrOrd(), L"Teka选项");
+  EXPECT_EQ(t.Word(), 10);
+  EXPECT_EQ(t.SzOrOrd(), L"Tahoma");
+  for (int i = 0; i < count && i < 8; ++i) {
+    const ControlSpec& spec = kTemplate[i];
+    SCOPED_TRACE(spec.id);
+    t.AlignDword(base);
+    EXPECT_EQ(LONG(t.Dword()), spec.style);
+    EXPECT_EQ(t.Dword(), 0u);
+    EXPECT_EQ(t.Short(), spec.units.left);
+    EXPECT_EQ(t.Short(), spec.units.top);
+    EXPECT_EQ(t.Short(), spec.units.right);
+    EXPECT_EQ(t.Short(), spec.units.bottom);
+    EXPECT_EQ(t.Word(), spec.id);
+    EXPECT_EQ(ClassName(t.SzOrOrd()), spec.cls);
+    EXPECT_EQ(t.SzOrOrd(), spec.text);
+    EXPECT_EQ(t.Word(), 0);  // no creation data
+  }
+}
+
+struct DialogCase {
+  const char* name;
+  int32_t preset[4];  // 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow; kAbsent: not stored
+  bool panel;         // a panel window was made before the dialog opens
+  int ticks[4];       // boxes 1003, 1004, 1009, 1010 at opening
+  int clicks[4];      // boxes clicked, 0 ends the list
+  bool chooseName;    // the combo box's entry chosen
+  int button;
+  int64_t after[4];   // stored afterwards; kAbsent: not stored
+  const char16_t* imeFileAfter;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
+
+const int32_t A = kAbsent;
+const DialogCase kDialogCases[] = {
+    // At load only the takeover has set a flag: DisableDefaultIME, to 1.
+    {"NothingStoredNoPanelCancel", {A, A, A, A}, false, {0, 0, 1, 0}, {}, false, IDCANCEL, {A, A, A, A}, u"_myime.dll"},
+    // Making the panel window sets the engine's defaults.
+    {"NothingStoredPanelMadeOk", {A, A, A, A}, true, {0, 0, 1, 1}, {}, false, IDOK, {0, 0, 1, 1}, u"_myime.dll"},
+    {"NothingStoredNoPanelOk", {A, A, A, A}, false, {0, 0, 1, 0}, {}, false, IDOK, {0, 0, 1, 0}, u"_myime.dll"},
+    {"StoredValuesTickTheBoxes", {1, 1, 0, 0}, false, {1, 1, 0, 0}, {}, false, IDCANCEL, {1, 1, 0, 0}, u"msime.dll"},
+    {"StoredValuesOverThePanelDefaults", {1, A, A, A}, true, {1, 0, 1, 1}, {}, false, IDCANCEL, {1, A, A, A},
+     u"_myime.dll"},
+    {"NonZeroIsStoredAsOne", {7, 0, 2, 0x100}, false, {1, 0, 1, 1}, {}, false, IDOK, {1, 0, 1, 1}, u"_myime.dll"},
+    {"ClicksAreStoredAtOk", {0, 0, 1, 1}, false, {0, 0, 1, 1}, {1003, 1004, 1010}, false, IDOK, {1, 1, 1, 0},
+     u"_myime.dll"},
+    {"UntickingRestoresTheSavedName", {0, 0, 1, 1}, false, {0, 0, 1, 1}, {1009}, false, IDOK, {0, 0, 0, 1},
+     u"msime.dll"},
+    {"TickingReplacesTheName", {0, 0, 0, 1}, false, {0, 0, 0, 1}, {1009}, false, IDOK, {0, 0, 1, 1}, u"_myime.dll"},
+    {"CancelAfterClicksStoresNothing", {A, A, A, A}, true, {0, 0, 1, 1}, {1003, 1009, 1010}, false, IDCANCEL,
+     {A, A, A, A}, u"_myime.dll"},
+    {"ChoosingTheNameChangesNothing", {A, 1, A, A}, false, {0, 1, 1, 0}, {}, true, IDCANCEL, {A, 1, A, A},
+     u"_myime.dll"},
+};
+
+class OptionsDialogCaseTest : public OptionsDialogTest, public ::testing::WithParamInterface<DialogCase> {
+ protected:
+  void BeforeLoad() override {
+    for (int i = 0; i < 4; ++i) preset_[i] = GetParam().preset[i];
+    OptionsDialogTest::BeforeLoad();
+  }
+};
+
+TEST_P(OptionsDialogCaseTest, TicksThenButton) {
+  const DialogCase& c = GetParam();
+  PanelParent panel;
+  if (c.panel) im_->Select(panel.hwnd);
+
+  DialogRun run(im_);
+  ASSERT_TRUE(run.WaitForDialog());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(run.Tick(kBoxes[i]), c.ticks[i]) << "box " << kBoxes[i];
+  for (int id : c.clicks) {
+    if (id != 0) run.Click(id);
+  }
+  if (c.chooseName) {
+    HWND names = run.Item(1008);
+    SendMessageW(names, CB_SETCURSEL, 0, 0);
+    SendMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(1008, CBN_SELCHANGE), reinterpret_cast<LPARAM>(names));
+    EXPECT_TRUE(IsWindow(run.dialog));
+  }
+  run.Click(c.button);
+  ASSERT_TRUE(run.WaitForEnd());
+  EXPECT_EQ(run.result, 0x00040000);
+
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(StoredDword(kValues[i]), c.after[i]) << Utf8(kValues[i]);
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
+  im_->Deselect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsDialogCaseTest, ::testing::ValuesIn(kDialogCases),
+                         [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; });
+
+// Opening takes no defaults: a value missing since the last opening leaves
+// the flag as that opening set it, and Cancel does not undo the refresh.
+class MissingValueTest : public OptionsDialogTest {
+ protected:
+  void BeforeLoad() override {
+    preset_[0] = 1;
+    OptionsDialogTest::BeforeLoad();
+  }
+};
+
+TEST_F(MissingValueTest, KeepsTheFlagOfTheLastOpening) {
+  {
+    DialogRun run(im_);
+    ASSERT_TRUE(run.WaitForDialog());
+    EXPECT_EQ(run.Tick(1003), 1);
+    run.Click(IDCANCEL);
+    ASSERT_TRUE(run.WaitForEnd());
+  }
+  ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
+  {
+    DialogRun run(im_);
+    ASSERT_TRUE(run.WaitForDialog());
+    EXPECT_EQ(run.Tick(1003), 1);
+    EXPECT_EQ(run.Tick(1009), 1);
+    run.Click(IDOK);
+    ASSERT_TRUE(run.WaitForEnd());
+  }
+  EXPECT_EQ(StoredDword(u"4ChOnly"), 1);
+  EXPECT_EQ(StoredDword(u"4ChStop"), 0);
+  EXPECT_EQ(StoredDword(u"DisableDefaultIME"), 1);
+  EXPECT_EQ(StoredDword(u"Curfollow"), 0);
+}
+
+}  // namespace
