@@ -34,8 +34,8 @@ TEST_P(TakeoverTest, AttachSavesOnceAndReplacesWhileOn) {
   EXPECT_EQ(ReadRegistryValue(kSettingsKey, u"DisableDefaultIME", nullptr, nullptr), c.optionStored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TakeoverTest, ::testing::ValuesIn(kTakeoverCases),
-                         [](const ::testing::TestParamInfo<TakeoverCase>& info) { return info.param.name; });
+// Cases keep their numbers; CTest names each after the printed case.
+INSTANTIATE_TEST_SUITE_P(Cases, TakeoverTest, ::testing::ValuesIn(kTakeoverCases));
 
 struct ApplyCase {
   const char* name;
@@ -84,8 +84,7 @@ TEST_P(ApplyTest, OkAppliesTheOptionToTheLayout) {
   EXPECT_EQ(OptionDisableDefaultIME, c.flag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ApplyTest, ::testing::ValuesIn(kApplyCases),
-                         [](const ::testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyTest, ::testing::ValuesIn(kApplyCases));
 
 class TakeoverLifecycleTest : public ::testing::Test {
  protected:
