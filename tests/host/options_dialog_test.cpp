@@ -122,7 +122,7 @@ class OptionsDialogTest : public TekaTest {
   IInputMethod* im_ = nullptr;
 };
 
-struct ControlSpec {
+struct ControlRow {
   int id;
   const wchar_t* cls;
   const wchar_t* text;
@@ -132,7 +132,7 @@ struct ControlSpec {
 
 const LONG kChild = WS_CHILD | WS_VISIBLE;
 // In template order, which is also the order of the dialog's children.
-const ControlSpec kTemplate[] = {
+const ControlRow kTemplate[] = {
     {1003, L"Button", L"开启单字联想", {4, 27, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1004, L"Button", L"开启首字调频", {4, 16, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {IDOK, L"Button", L"确定", {51, 63, 36, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -190,28 +190,28 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
   ReleaseDC(nullptr, screen);
 
   HWND control = GetWindow(dialog, GW_CHILD);
-  for (const ControlSpec& spec : kTemplate) {
-    SCOPED_TRACE(spec.id);
+  for (const ControlRow& row : kTemplate) {
+    SCOPED_TRACE(row.id);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(GetDlgCtrlID(control), spec.id);
+    EXPECT_EQ(GetDlgCtrlID(control), row.id);
     wchar_t cls[32] = {};
     GetClassNameW(control, cls, 32);
-    EXPECT_EQ(std::wstring(cls), spec.cls);
-    if (spec.id != 1008) {
-      EXPECT_EQ(TextOf(control), spec.text);
+    EXPECT_EQ(std::wstring(cls), row.cls);
+    if (row.id != 1008) {
+      EXPECT_EQ(TextOf(control), row.text);
     }
     LONG style = GetWindowLongW(control, GWL_STYLE);
-    RECT want = InPixels(dialog, spec.units);
+    RECT want = InPixels(dialog, row.units);
     RECT got = InDialog(dialog, control);
     EXPECT_EQ(got.left, want.left);
     EXPECT_EQ(got.top, want.top);
     EXPECT_EQ(got.right, want.right);
-    if (spec.id == 1008) {
+    if (row.id == 1008) {
       // A combo box hands its scroll bar to its list and shows its closed
       // height; the template itself is checked below.
-      EXPECT_EQ(style, spec.style & ~WS_VSCROLL);
+      EXPECT_EQ(style, row.style & ~WS_VSCROLL);
     } else {
-      EXPECT_EQ(style, spec.style);
+      EXPECT_EQ(style, row.style);
       EXPECT_EQ(got.bottom, want.bottom);
     }
     control = GetWindow(control, GW_HWNDNEXT);
@@ -290,18 +290,18 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
   EXPECT_EQ(t.Word(), 10);
   EXPECT_EQ(t.SzOrOrd(), L"Tahoma");
   for (int i = 0; i < count && i < 8; ++i) {
-    const ControlSpec& spec = kTemplate[i];
-    SCOPED_TRACE(spec.id);
+    const ControlRow& row = kTemplate[i];
+    SCOPED_TRACE(row.id);
     t.AlignDword(base);
-    EXPECT_EQ(LONG(t.Dword()), spec.style);
+    EXPECT_EQ(LONG(t.Dword()), row.style);
     EXPECT_EQ(t.Dword(), 0u);
-    EXPECT_EQ(t.Short(), spec.units.left);
-    EXPECT_EQ(t.Short(), spec.units.top);
-    EXPECT_EQ(t.Short(), spec.units.right);
-    EXPECT_EQ(t.Short(), spec.units.bottom);
-    EXPECT_EQ(t.Word(), spec.id);
-    EXPECT_EQ(ClassName(t.SzOrOrd()), spec.cls);
-    EXPECT_EQ(t.SzOrOrd(), spec.text);
+    EXPECT_EQ(t.Short(), row.units.left);
+    EXPECT_EQ(t.Short(), row.units.top);
+    EXPECT_EQ(t.Short(), row.units.right);
+    EXPECT_EQ(t.Short(), row.units.bottom);
+    EXPECT_EQ(t.Word(), row.id);
+    EXPECT_EQ(ClassName(t.SzOrOrd()), row.cls);
+    EXPECT_EQ(t.SzOrOrd(), row.text);
     EXPECT_EQ(t.Word(), 0);  // no creation data
   }
 }

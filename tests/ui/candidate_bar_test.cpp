@@ -29,7 +29,7 @@ TEST(BarButtonAtTest, ButtonsIncludeTheirLeftAndTopEdgesOnly) {
     int dx, dy;
     int button;
   } cases[] = {
-      {112, 20, 0, 0, kBarMode},      // the spec's own tap on the mode button
+      {112, 20, 0, 0, kBarMode},      // a tap well inside the mode button
       {120, 20, 0, 0, -1},            // its right edge is outside
       {105, 17, 0, 0, kBarMode},      // top-left corner
       {105, 17, -1, 0, -1},           // one pixel left of it
