@@ -1,24 +1,26 @@
-// Keeps windows marked WS_EX_NOACTIVATE (the input method's candidate bar)
-// from taking the activation, as on the device; Wine activates them when
-// they are clicked and when they are shown. With this the note box keeps the
-// focus.
+// What WS_EX_NOACTIVATE and WS_EX_TOPMOST mean on the device, made good for
+// the input method's candidate bar where Wine differs:
+// - Wine activates a no-activate window when it is shown and when it is
+//   clicked, taking the focus from the note box. Activation on showing is
+//   refused by a hook; a click is answered with MA_NOACTIVATE (refusing the
+//   activation there instead would make Wine drop the click).
+// - Wine's stacking on the X display can leave a new topmost window under the
+//   device window until the window is shown once more after the queue went
+//   idle; that is done once for every new topmost window.
 #pragma once
 
 #include <windows.h>
 
-// Hooks the calling thread's activation and focus changes. Returns false
-// when the hook cannot be set.
+// Hooks the calling thread's activations. Returns false when the hook cannot
+// be set.
 bool InstallFocusGuard();
 void RemoveFocusGuard();
 
-// True when the window that has just been activated instead of the device
-// window is a no-activate window of this thread (should the hook ever be
-// passed by), so the device window should take the activation back.
-bool TakesActivationBack(HWND activated);
+// Looks for top-level windows of this thread not seen before and treats them
+// as above. Called after every handled message.
+void GuardNewWindows();
 
-// Wine does not keep a new topmost window above the device window on the X
-// display (its stacking there disagrees with its own z-order until the window
-// is shown again once the queue has gone idle), so every topmost window of
-// this thread is shown once more shortly after it is first seen, which puts
-// it on top there too. Called after every handled message.
-void RestackNewTopmostWindows();
+// True when the window that has just been activated instead of the device
+// window is a no-activate window of this thread (should one get through),
+// so the device window should take the activation back.
+bool TakesActivationBack(HWND activated);

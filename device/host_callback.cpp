@@ -18,9 +18,13 @@ HWND DeliveryTarget() {
   return Device.edit;
 }
 
-void PostAll(const PostedKey* keys, int count) {
+// Sent, not posted: the note box has handled them, in order, before the
+// input method goes on, so when it asks for the caret right after a commit
+// (caret following) the caret already stands behind the new text, and a key
+// never overtakes text committed before it.
+void DeliverAll(const KeyMessage* keys, int count) {
   HWND target = DeliveryTarget();
-  for (int i = 0; i < count; ++i) PostMessageW(target, keys[i].message, keys[i].wParam, keys[i].lParam);
+  for (int i = 0; i < count; ++i) SendMessageW(target, keys[i].message, keys[i].wParam, keys[i].lParam);
 }
 
 class CHostCallback : public IIMCallback {
@@ -48,8 +52,8 @@ class CHostCallback : public IIMCallback {
 
   HRESULT STDMETHODCALLTYPE SendVirtualKey(BYTE vk, DWORD flags) override {
     if (Trace) PrintLine(L"callback: SendVirtualKey 0x%02x flags %lu", vk, flags);
-    PostedKey keys[2];
-    PostAll(keys, KeyMessagesForVirtualKey(vk, flags, keys, 2));
+    KeyMessage keys[2];
+    DeliverAll(keys, KeyMessagesForVirtualKey(vk, flags, keys, 2));
     return S_OK;
   }
 
@@ -60,8 +64,8 @@ class CHostCallback : public IIMCallback {
       PrintLine(L"callback: SendCharEvents 0x%02x flags 0x%x count %u char 0x%x", vk, keyFlags, count,
                 chars != nullptr && count > 0 ? chars[0] : 0u);
     }
-    PostedKey keys[kMaxMessages];
-    PostAll(keys, KeyMessagesForCharEvents(vk, keyFlags, count, chars, keys, kMaxMessages));
+    KeyMessage keys[kMaxMessages];
+    DeliverAll(keys, KeyMessagesForCharEvents(vk, keyFlags, count, chars, keys, kMaxMessages));
     return S_OK;
   }
 
@@ -71,8 +75,8 @@ class CHostCallback : public IIMCallback {
       lstrcpynW(shown, text, length < kMaxMessages ? static_cast<int>(length) + 1 : kMaxMessages + 1);
       PrintLine(L"callback: SendString \"%ls\" (%lu)", shown, length);
     }
-    PostedKey keys[kMaxMessages];
-    PostAll(keys, CharMessagesForString(text, length, keys, kMaxMessages));
+    KeyMessage keys[kMaxMessages];
+    DeliverAll(keys, CharMessagesForString(text, length, keys, kMaxMessages));
     return S_OK;
   }
 };

@@ -34,8 +34,10 @@ bool MoveStylus(int x, int y) {
   int height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input = {};
   input.type = INPUT_MOUSE;
-  input.mi.dx = (x * 65536 + width / 2) / width;
-  input.mi.dy = (y * 65536 + height / 2) / height;
+  // The smallest value that maps back onto the pixel, whether the platform
+  // scales by 65536 or 65535 and rounds down.
+  input.mi.dx = (x * 65536 + width - 1) / width;
+  input.mi.dy = (y * 65536 + height - 1) / height;
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof(input));
   PumpUntilQuiet(kSettleMs, kSettleLimit);

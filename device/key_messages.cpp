@@ -50,7 +50,7 @@ bool IsHostMadeKey(const MSG& message) {
   return (message.lParam & kHostMadeKey) != 0;
 }
 
-int KeyMessagesForVirtualKey(BYTE vk, DWORD flags, PostedKey* out, int capacity) {
+int KeyMessagesForVirtualKey(BYTE vk, DWORD flags, KeyMessage* out, int capacity) {
   int count = 0;
   if (flags & kVirtualKeyRelease) {
     if (count < capacity) out[count++] = {WM_KEYUP, vk, UpParam(vk)};
@@ -62,7 +62,7 @@ int KeyMessagesForVirtualKey(BYTE vk, DWORD flags, PostedKey* out, int capacity)
   return count;
 }
 
-int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* chars, PostedKey* out, int capacity) {
+int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* chars, KeyMessage* out, int capacity) {
   int written = 0;
   if (!(keyFlags & kKeyPressFlag)) {
     if (written < capacity) out[written++] = {WM_KEYUP, vk & 0xFF, UpParam(vk & 0xFF)};
@@ -78,7 +78,7 @@ int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* cha
   return written;
 }
 
-int CharMessagesForString(const WCHAR* text, DWORD length, PostedKey* out, int capacity) {
+int CharMessagesForString(const WCHAR* text, DWORD length, KeyMessage* out, int capacity) {
   int written = 0;
   if (text == nullptr) return 0;
   for (DWORD i = 0; i < length && written < capacity; ++i) {

@@ -1,18 +1,19 @@
-// What the panel host posts to the application for the input method's key and
+// What the panel host gives the application for the input method's key and
 // text calls: the key messages a device's keyboard driver would produce.
 // Plain functions, so the translation is testable without a window.
 #pragma once
 
 #include <windows.h>
 
-struct PostedKey {
+struct KeyMessage {
   UINT message;  // WM_KEYDOWN, WM_KEYUP or WM_CHAR
   WPARAM wParam;
   LPARAM lParam;
 };
 
 // Marks the key messages the host makes itself (a reserved bit of lParam), so
-// the message loop does not translate them into characters a second time.
+// that, should one pass the message loop, it is not translated into a
+// character a second time.
 const LPARAM kHostMadeKey = LPARAM(1) << 25;
 
 // The character a key gives without Shift on the device's US keyboard, or 0:
@@ -26,15 +27,15 @@ bool IsHostMadeKey(const MSG& message);
 // SendVirtualKey: flags 2 (key release) gives a key-up; any other value a
 // key-down followed by the key's character, as translating a pressed key
 // would. Returns the number of messages written (at most 2).
-int KeyMessagesForVirtualKey(BYTE vk, DWORD flags, PostedKey* out, int capacity);
+int KeyMessagesForVirtualKey(BYTE vk, DWORD flags, KeyMessage* out, int capacity);
 
 // SendCharEvents: keyFlags 0x80 is a key press, 0x10000 says "no character";
 // a press gives a key-down and, unless without character, one WM_CHAR per
 // character word (0xFFFFFFFF and values above 0xFFFF are no character); a
 // release gives a key-up. Counts above 16 are cut to 16; null arrays give no
 // characters. Returns the number of messages written.
-int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* chars, PostedKey* out, int capacity);
+int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* chars, KeyMessage* out, int capacity);
 
 // SendString: one WM_CHAR per UTF-16 unit, stopping at a terminator or at
 // capacity. Returns the number written.
-int CharMessagesForString(const WCHAR* text, DWORD length, PostedKey* out, int capacity);
+int CharMessagesForString(const WCHAR* text, DWORD length, KeyMessage* out, int capacity);

@@ -2,7 +2,6 @@
 
 #include <cwchar>
 
-#include "device/device_window.h"
 #include "device/panel_host.h"
 
 namespace {
@@ -63,7 +62,7 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-bool SetOptionInDialog(int controlId, bool on, wchar_t* error, int errorUnits) {
+bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, int errorUnits) {
   error[0] = 0;
   if (CurrentInputMethod() == nullptr) {
     _snwprintf(error, errorUnits, L"no input method to ask for its options");
@@ -74,7 +73,7 @@ bool SetOptionInDialog(int controlId, bool on, wchar_t* error, int errorUnits) {
   Task.on = on;
   Task.started = GetTickCount();
   Task.timer = SetTimer(nullptr, 0, 50, DriveDialog);
-  OpenOptionsDialog();
+  open();
   if (Task.timer != 0) KillTimer(nullptr, Task.timer);
   if (!Task.found) {
     _snwprintf(error, errorUnits, L"the options dialog did not open");

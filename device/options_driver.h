@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// controlId is the dialog's check box (1003, 1004, 1009 or 1010). Returns
-// false with the reason in error when the dialog did not open or the box
-// could not be set.
-bool SetOptionInDialog(int controlId, bool on, wchar_t* error, int errorUnits);
+// controlId is the dialog's check box (1003, 1004, 1009 or 1010); open is
+// what opens the dialog (a tap on the device's options button), returning
+// when the dialog has closed. Returns false with the reason in error when
+// the dialog did not open or the box could not be set.
+bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, int errorUnits);

@@ -6,7 +6,7 @@
 void DispatchDeviceMessage(MSG& message) {
   if (!IsHostMadeKey(message)) TranslateMessage(&message);
   DispatchMessageW(&message);
-  RestackNewTopmostWindows();
+  GuardNewWindows();
 }
 
 namespace {

@@ -252,7 +252,8 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
       if (b[0] == 0 && lstrcmpiW(a, L"home") == 0) return step->index = kBarAtHome, true;
       if (b[0] == 0 && lstrcmpiW(a, L"caret") == 0) return step->index = kBarAtCaret, true;
       if (b[0] == 0 && lstrcmpiW(a, L"hidden") == 0) return step->index = kBarHidden, true;
-      return SetError(error, errorUnits, L"expect-bar wants home, caret, hidden or X Y, not ", rest), false;
+      if (b[0] == 0 && lstrcmpiW(a, L"dragged") == 0) return step->index = kBarDragged, true;
+      return SetError(error, errorUnits, L"expect-bar wants home, caret, hidden, dragged or X Y, not ", rest), false;
     case kStepExpectPanel:
       if (b[0] == 0 && YesNo(a, L"shown", L"hidden", &step->flag)) return true;
       return SetError(error, errorUnits, L"expect-panel wants shown or hidden, not ", rest), false;
@@ -263,9 +264,20 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
     case kStepExpectRegistered:
       if (b[0] == 0 && YesNo(a, L"yes", L"no", &step->flag)) return true;
       return SetError(error, errorUnits, L"expect-registered wants yes or no, not ", rest), false;
-    case kStepExpectFile:
-      if (a[0] && noMore && YesNo(b, L"yes", L"no", &step->flag)) return lstrcpynW(step->text, a, kStepTextUnits), true;
+    case kStepExpectFile: {
+      // The path may hold blanks: the last word is the answer.
+      wchar_t path[kStepTextUnits];
+      lstrcpynW(path, rest, kStepTextUnits);
+      wchar_t* end = path + lstrlenW(path);
+      while (end > path && (end[-1] == L' ' || end[-1] == L'\t')) *--end = 0;
+      wchar_t* last = wcsrchr(path, L' ');
+      if (last != nullptr && YesNo(last + 1, L"yes", L"no", &step->flag)) {
+        while (last > path && last[-1] == L' ') --last;
+        *last = 0;
+        if (path[0] != 0) return lstrcpynW(step->text, path, kStepTextUnits), true;
+      }
       return SetError(error, errorUnits, L"expect-file wants PATH yes|no, not ", rest), false;
+    }
     case kStepScreenshot:
       if (a[0] && b[0] == 0) return lstrcpynW(step->text, a, kStepTextUnits), true;
       return SetError(error, errorUnits, L"screenshot wants one path, not ", rest), false;

@@ -2,23 +2,27 @@
 // starting with # are skipped.
 //
 //   tap LABEL              tap a soft key by its label (n, Shift, Enter, space, ...)
-//   bar X Y                tap the candidate bar at (X, Y) of its unscaled layout
+//   bar X Y                tap the candidate bar at (X, Y) of its client area, in pixels (the
+//                          candidates are drawn in the same font at every display scale)
 //   bar BUTTON             tap a bar button: mode, help, keyboard, punct, close
-//   drag-bar DX DY         press on the bar's free composition row, move it by DX, DY screen pixels, lift
+//   drag-bar DX DY         press on the bar's free composition row, nudge the stylus one pixel
+//                          (which starts the drag), move it DX, DY further, lift
 //   key COMBO              a hardware key through SendInput: a, 1, ;, enter, backspace, left,
 //                          shift, capslock, ctrl+space, shift+2 ...
 //   text CHARS             a run of hardware keys, one per character
 //   wait                   pump messages until the panel is quiet
 //   expect TEXT            the note box holds exactly TEXT (\n line break, \t tab, \\ backslash)
-//   expect-bar WHERE       home, caret (placed below the caret), hidden, or X Y (screen pixels)
+//   expect-bar WHERE       home, caret (placed below the caret), hidden, dragged (moved by the
+//                          last drag-bar from where it was), or X Y (screen pixels)
 //   expect-panel shown|hidden
 //   expect-focus           the note box has the focus and the device window is in front
 //   expect-help TEXT       the help viewer opened with a page containing TEXT (it is closed then)
 //   expect-picture keyboard|bar   the screen shows the input method's keyboard or bar bitmap
 //   expect-registered yes|no      the input method's COM class is registered
-//   expect-file PATH yes|no       a device file exists
-//   screenshot PATH        the whole screen as PNG
-//   options on|off NAME    switch 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow in the options dialog
+//   expect-file PATH yes|no       a device file exists (PATH may hold blanks and %VARIABLES%)
+//   screenshot PATH        the whole screen as PNG (PATH may hold %VARIABLES%)
+//   options on|off NAME    switch 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow in the options
+//                          dialog, opened with the device's options button
 //   panel                  tap the host's panel button (hides or shows the input panel)
 //   restart                release the input method (unloading TekaCE.dll) and create it again
 //   uninstall              release the input method and run the cabinet's uninstall flow
@@ -61,7 +65,7 @@ struct KeyCombo {
   uint8_t vk;
 };
 
-enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden };
+enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged };
 enum PictureKind { kPictureKeyboard, kPictureBar };
 
 const int kStepTextUnits = 256;

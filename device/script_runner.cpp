@@ -1,6 +1,7 @@
 #include "device/script_runner.h"
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -107,17 +108,27 @@ void TapBar(int x, int y, Outcome* outcome) {
   if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
 }
 
+// Where the last drag-bar should have put the bar's top-left corner.
+POINT DragTarget = {0, 0};
+
 void DragBar(int dx, int dy, Outcome* outcome) {
   HWND bar = CandidateBar();
   if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
+  RECT before;
+  GetWindowRect(bar, &before);
+  DragTarget = {before.left + dx, before.top + dy};
   int scale = DisplayScaleOfScreen();
   // The composition row left of the buttons holds neither a candidate nor a button.
   POINT p = {60 * scale, 24 * scale};
   ClientToScreen(bar, &p);
   if (!MoveStylus(p.x, p.y)) return outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
   PressStylus();
-  const int steps = 5;
-  for (int i = 0; i <= steps; ++i) MoveStylus(p.x + dx * i / steps, p.y + dy * i / steps);
+  // A first small movement starts the drag without moving the bar; from
+  // there the stylus goes DX, DY further in small steps, as a hand would.
+  POINT start = {p.x + 1, p.y};
+  MoveStylus(start.x, start.y);
+  int steps = (abs(dx) > abs(dy) ? abs(dx) : abs(dy)) / 4 + 1;
+  for (int i = 1; i <= steps; ++i) MoveStylus(start.x + dx * i / steps, start.y + dy * i / steps);
   LiftStylus();
 }
 
@@ -171,6 +182,8 @@ void ExpectBar(const ScriptStep& step, Outcome* outcome) {
     }
   } else if (step.index == kBarAtCaret && !CaretPlace(r.right - r.left, &want)) {
     return outcome->Fail(L"the note box has no caret");
+  } else if (step.index == kBarDragged) {
+    want = DragTarget;
   }
   if (r.left != want.x || r.top != want.y) {
     outcome->Fail(L"the bar is at (%ld, %ld), expected (%ld, %ld)", r.left, r.top, want.x, want.y);
@@ -271,25 +284,40 @@ void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
   }
 }
 
+bool ExpandPath(const wchar_t* path, wchar_t* out, int units);
+
 void TakeScreenshot(const ScriptStep& step, Outcome* outcome) {
+  wchar_t path[MAX_PATH];
+  if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
   Picture screen;
   if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
-  if (!SavePng(screen, step.text)) return outcome->Fail(L"cannot write %ls", step.text);
-  PrintLine(L"screenshot: %ls", step.text);
+  if (!SavePng(screen, path)) return outcome->Fail(L"cannot write %ls", path);
+  PrintLine(L"screenshot: %ls", path);
 }
 
-void TapPanelButton(Outcome* outcome) {
-  const RECT& r = Device.layout.buttons[kStripPanel];
+void TapStripButton(StripButton button, Outcome* outcome) {
+  const RECT& r = Device.layout.buttons[button];
   POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(Device.main, &p);
   if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
+}
+
+void TapOptionsButton() {
+  Outcome ignored;
+  TapStripButton(kStripOptions, &ignored);
+}
+
+// A path of the script with its %VARIABLES% filled in.
+bool ExpandPath(const wchar_t* path, wchar_t* out, int units) {
+  DWORD n = ExpandEnvironmentStringsW(path, out, static_cast<DWORD>(units));
+  return n > 0 && n <= static_cast<DWORD>(units);
 }
 
 void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
   wchar_t error[kMessageUnits];
   switch (step.kind) {
     case kStepTap: return TapSoftKey(step, outcome);
-    case kStepBarPoint: return TapBar(step.x * DisplayScaleOfScreen(), step.y * DisplayScaleOfScreen(), outcome);
+    case kStepBarPoint: return TapBar(step.x, step.y, outcome);
     case kStepBarButton: {
       POINT p = BarButtonCentre(step.index, DisplayScaleOfScreen());
       return TapBar(p.x, p.y, outcome);
@@ -314,14 +342,19 @@ void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
     case kStepExpectRegistered:
       if (ProductRegistered() != step.flag) outcome->Fail(L"the class is %ls", step.flag ? L"not registered" : L"registered");
       return;
-    case kStepExpectFile:
-      if (DeviceFileExists(step.text) != step.flag) outcome->Fail(L"%ls %ls", step.text, step.flag ? L"is missing" : L"exists");
+    case kStepExpectFile: {
+      wchar_t path[MAX_PATH];
+      if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
+      if (DeviceFileExists(path) != step.flag) outcome->Fail(L"%ls %ls", path, step.flag ? L"is missing" : L"exists");
       return;
+    }
     case kStepScreenshot: return TakeScreenshot(step, outcome);
     case kStepOptions:
-      if (!SetOptionInDialog(step.index, step.flag, error, kMessageUnits)) outcome->Fail(L"%ls", error);
+      if (!SetOptionInDialog(step.index, step.flag, TapOptionsButton, error, kMessageUnits)) {
+        outcome->Fail(L"%ls", error);
+      }
       return;
-    case kStepPanel: return TapPanelButton(outcome);
+    case kStepPanel: return TapStripButton(kStripPanel, outcome);
     case kStepRestart:
       if (!StopInputMethod()) outcome->Fail(L"TekaCE.dll stayed loaded after its release");
       if (!StartInputMethod()) outcome->Fail(L"the input method could not be created again");

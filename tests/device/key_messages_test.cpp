@@ -13,7 +13,7 @@ struct Expected {
   WPARAM wParam;
 };
 
-std::vector<Expected> Shape(const PostedKey* keys, int count) {
+std::vector<Expected> Shape(const KeyMessage* keys, int count) {
   std::vector<Expected> out;
   for (int i = 0; i < count; ++i) out.push_back({keys[i].message, keys[i].wParam});
   return out;
@@ -40,7 +40,7 @@ TEST(KeyMessagesTest, VirtualKeysGiveKeyDownWithTheirCharacterOrKeyUp) {
       {0, 2, {{WM_KEYUP, 0}}},
   };
   for (const VirtualKeyCase& c : cases) {
-    PostedKey keys[4];
+    KeyMessage keys[4];
     int n = KeyMessagesForVirtualKey(c.vk, c.flags, keys, 4);
     EXPECT_EQ(Shape(keys, n), c.want) << "vk " << int(c.vk) << " flags " << c.flags;
     for (int i = 0; i < n; ++i) {
@@ -51,7 +51,7 @@ TEST(KeyMessagesTest, VirtualKeysGiveKeyDownWithTheirCharacterOrKeyUp) {
 }
 
 TEST(KeyMessagesTest, KeyUpParamHasTheReleaseBits) {
-  PostedKey keys[2];
+  KeyMessage keys[2];
   ASSERT_EQ(KeyMessagesForVirtualKey(VK_RETURN, 2, keys, 2), 1);
   EXPECT_NE(keys[0].lParam & (LPARAM(1) << 30), 0);
   EXPECT_NE(static_cast<unsigned long>(keys[0].lParam) & 0x80000000ul, 0ul);
@@ -59,7 +59,7 @@ TEST(KeyMessagesTest, KeyUpParamHasTheReleaseBits) {
 
 TEST(KeyMessagesTest, CharEventsOfTheSoftEnterUpAndTabKeys) {
   UINT enter = 13, none = 0xFFFFFFFF, tab = 9;
-  PostedKey keys[8];
+  KeyMessage keys[8];
   int n = KeyMessagesForCharEvents(VK_RETURN, 0x80, 1, &enter, keys, 8);
   EXPECT_EQ(Shape(keys, n), (std::vector<Expected>{{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13}}));
   n = KeyMessagesForCharEvents(VK_RETURN, 0x10000, 1, &enter, keys, 8);
@@ -76,7 +76,7 @@ TEST(KeyMessagesTest, CharEventsOfTheSoftEnterUpAndTabKeys) {
 TEST(KeyMessagesTest, CharEventsAreBoundedByCountArraysAndCapacity) {
   UINT chars[40];
   for (UINT& c : chars) c = L'x';
-  PostedKey keys[64];
+  KeyMessage keys[64];
   EXPECT_EQ(KeyMessagesForCharEvents('X', 0x80, 40, chars, keys, 64), 1 + 16);
   EXPECT_EQ(KeyMessagesForCharEvents('X', 0x80, 3, nullptr, keys, 64), 1);
   EXPECT_EQ(KeyMessagesForCharEvents('X', 0x80, 3, chars, keys, 2), 2);
@@ -84,7 +84,7 @@ TEST(KeyMessagesTest, CharEventsAreBoundedByCountArraysAndCapacity) {
 }
 
 TEST(KeyMessagesTest, StringsBecomeOneCharacterEachUpToTerminatorOrCapacity) {
-  PostedKey keys[8];
+  KeyMessage keys[8];
   int n = CharMessagesForString(L"你好", 2, keys, 8);
   EXPECT_EQ(Shape(keys, n), (std::vector<Expected>{{WM_CHAR, L'你'}, {WM_CHAR, L'好'}}));
   EXPECT_EQ(CharMessagesForString(L"ab\0cd", 5, keys, 8), 2);

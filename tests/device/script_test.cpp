@@ -65,6 +65,9 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   ScriptStep file = Parse(L"expect-file \\Windows\\TekaCE.dll no");
   EXPECT_STREQ(file.text, L"\\Windows\\TekaCE.dll");
   EXPECT_FALSE(file.flag);
+  ScriptStep spaced = Parse(L"expect-file %ProgramFiles%\\Teka\\TekaReg.exe   yes ");
+  EXPECT_STREQ(spaced.text, L"%ProgramFiles%\\Teka\\TekaReg.exe");
+  EXPECT_TRUE(spaced.flag);
   EXPECT_STREQ(Parse(L"screenshot Z:\\tmp\\a.png").text, L"Z:\\tmp\\a.png");
   EXPECT_EQ(Parse(L"wait").kind, kStepWait);
   EXPECT_EQ(Parse(L"restart").kind, kStepRestart);
@@ -76,6 +79,7 @@ TEST(ScriptTest, BadLinesAreRefusedWithAReason) {
       L"drag-bar 1",      L"key ctrl+",         L"key hyper+a",    L"key ab",        L"text 你好",
       L"text",            L"expect bad\\q",     L"expect-bar top", L"expect-panel on",
       L"options maybe 4ChOnly", L"options on Colour", L"screenshot", L"wait now",    L"expect-file x",
+      L"expect-file yes",
   };
   for (const wchar_t* line : bad) {
     ScriptStep step;
