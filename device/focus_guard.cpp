@@ -5,9 +5,14 @@ namespace {
 HHOOK Hook = nullptr;
 
 const int kKnownWindows = 8;
-const UINT kReshowDelayMs = 10;
+// When a new topmost window is shown again: once the queue is idle, and twice
+// more in case the display was still busy (a first start in a new prefix).
+const UINT kReshowDelaysMs[] = {10, 300, 1000};
+const int kReshows = sizeof(kReshowDelaysMs) / sizeof(kReshowDelaysMs[0]);
 const wchar_t kOriginalProc[] = L"TekaDeviceOriginalProc";
 HWND KnownWindows[kKnownWindows] = {};  // windows already treated
+int ReshowsDone = kReshows;             // of the newest topmost window
+UINT_PTR ReshowTimer = 0;
 
 LONG_PTR ExStyle(HWND window) { return GetWindowLongPtrW(window, GWL_EXSTYLE); }
 
@@ -33,8 +38,12 @@ void Remember(HWND window) {
 // Runs once the queue is idle (a timer message comes only then).
 void CALLBACK ReshowTopmost(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
+  ReshowTimer = 0;
+  if (++ReshowsDone < kReshows) ReshowTimer = SetTimer(nullptr, 0, kReshowDelaysMs[ReshowsDone], ReshowTopmost);
   for (HWND known : KnownWindows) {
-    if (known != nullptr && IsWindow(known) && IsWindowVisible(known) && (ExStyle(known) & WS_EX_TOPMOST)) {
+    // Not while the stylus drags it: hiding would end the drag.
+    if (known != nullptr && IsWindow(known) && IsWindowVisible(known) && (ExStyle(known) & WS_EX_TOPMOST) &&
+        GetCapture() != known) {
       ShowWindow(known, SW_HIDE);
       ShowWindow(known, SW_SHOWNOACTIVATE);
     }
@@ -62,7 +71,11 @@ BOOL CALLBACK GuardIfNew(HWND window, LPARAM) {
     LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoActivateProc));
     SetPropW(window, kOriginalProc, reinterpret_cast<HANDLE>(original));
   }
-  if (exStyle & WS_EX_TOPMOST) SetTimer(nullptr, 0, kReshowDelayMs, ReshowTopmost);
+  if (exStyle & WS_EX_TOPMOST) {
+    if (ReshowTimer != 0) KillTimer(nullptr, ReshowTimer);
+    ReshowsDone = 0;
+    ReshowTimer = SetTimer(nullptr, 0, kReshowDelaysMs[0], ReshowTopmost);
+  }
   return TRUE;
 }
 
@@ -89,3 +102,5 @@ void GuardNewWindows() { EnumThreadWindows(GetCurrentThreadId(), GuardIfNew, 0);
 bool TakesActivationBack(HWND activated) {
   return IsNoActivate(activated) && GetWindowThreadProcessId(activated, nullptr) == GetCurrentThreadId();
 }
+
+bool ReshowPending() { return ReshowsDone < kReshows; }

@@ -20,6 +20,10 @@ void RemoveFocusGuard();
 // as above. Called after every handled message.
 void GuardNewWindows();
 
+// True while a new topmost window is still to be shown again; the screen is
+// not final before.
+bool ReshowPending();
+
 // True when the window that has just been activated instead of the device
 // window is a no-activate window of this thread (should one get through),
 // so the device window should take the activation back.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/device_window.h"
+#include "device/focus_guard.h"
 #include "device/input_inject.h"
 #include "device/install_flow.h"
 #include "device/options_driver.h"
@@ -28,6 +29,15 @@ const DWORD kStepQuietMs = 60;
 const DWORD kWaitQuietMs = 300;
 const DWORD kQuietLimitMs = 5000;
 const DWORD kHelpWaitMs = 10000;
+const DWORD kDisplayWaitMs = 3000;
+
+// Handles messages until the screen is final: the topmost windows have been
+// put back on top and nothing is pending.
+void WaitForDisplay() {
+  DWORD start = GetTickCount();
+  while (ReshowPending() && GetTickCount() - start < kDisplayWaitMs) PumpFor(20);
+  PumpUntilQuiet(kStepQuietMs, kQuietLimitMs);
+}
 
 struct Outcome {
   bool ok = true;
@@ -247,6 +257,7 @@ Picture Crop(const Picture& from, int left, int top, int right, int bottom) {
 }
 
 void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
+  WaitForDisplay();
   Picture screen;
   if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
   int scale = DisplayScaleOfScreen();
@@ -271,12 +282,15 @@ void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
   if (!InputMethodBitmap(107, &background)) return outcome->Fail(L"TekaCE.dll has no bitmap 107");
   POINT origin = {0, 0};
   ClientToScreen(bar, &origin);
-  // The help and close buttons never change their face.
+  // The help and close buttons never change their face. Their top rows are
+  // left out: the candidate row's text, in a font taller than the row, may
+  // paint its background over them.
+  const int kTextOverlap = 3;
   for (int button : {kBarHelp, kBarClose}) {
     const PixelRect& r = kBarButtonLayout[button];
-    Picture face = Crop(background, r.left, r.top, r.right, r.bottom);
-    CompareResult result = ComparePicture(screen, origin.x + r.left * scale, origin.y + r.top * scale, face, scale,
-                                          nullptr, 0, 8);
+    Picture face = Crop(background, r.left, r.top + kTextOverlap, r.right, r.bottom);
+    CompareResult result = ComparePicture(screen, origin.x + r.left * scale, origin.y + (r.top + kTextOverlap) * scale,
+                                          face, scale, nullptr, 0, 8);
     if (MatchRatio(result) < kPictureMatch) {
       return outcome->Fail(L"bar button %d matches bitmap 107 in %d of %d pixels", button, result.matched,
                            result.compared);
@@ -289,6 +303,7 @@ bool ExpandPath(const wchar_t* path, wchar_t* out, int units);
 void TakeScreenshot(const ScriptStep& step, Outcome* outcome) {
   wchar_t path[MAX_PATH];
   if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
+  WaitForDisplay();
   Picture screen;
   if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
   if (!SavePng(screen, path)) return outcome->Fail(L"cannot write %ls", path);
@@ -330,7 +345,10 @@ void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
         if (ComboForCharacter(*c, &combo)) TypeCombo(combo);
       }
       return;
-    case kStepWait: PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs); return;
+    case kStepWait:
+      WaitForDisplay();
+      PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs);
+      return;
     case kStepExpect: return ExpectNote(step, outcome);
     case kStepExpectBar: return ExpectBar(step, outcome);
     case kStepExpectPanel:
