@@ -172,6 +172,29 @@ TEST_F(CandidateBarTest, ANewBarIsMadeAtItsHomeWithTheScaledSize) {
   EXPECT_EQ(Line.barWindow, nullptr) << "and is told when the bar is gone";
 }
 
+// The bar's class and styles as the platform reports them: a bordered popup
+// on top of everything that never takes the focus. Top-level windows also
+// get WS_CLIPSIBLINGS from the platform itself.
+TEST_F(CandidateBarTest, TheBarIsABorderedTopmostPopupThatTakesNoFocus) {
+  OpenPanel();
+  ASSERT_NE(Panel.hwndBar, nullptr);
+  wchar_t text[32] = {};
+  GetClassNameW(Panel.hwndBar, text, 32);
+  EXPECT_STREQ(text, L"DuloPanel");
+  EXPECT_EQ(GetWindowTextLengthW(Panel.hwndBar), 0);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(Panel.hwndBar, GWL_STYLE));
+  EXPECT_EQ(style & ~DWORD(WS_CLIPSIBLINGS), 0x92800000u) << std::hex << style;
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(Panel.hwndBar, GWL_EXSTYLE));
+  EXPECT_EQ(exStyle, 0x08000008u) << std::hex << exStyle;
+  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Panel.hwndBar, GWLP_HINSTANCE)), ModuleInstance);
+  // The class: no class style, 4 bytes per window, the stock white brush.
+  EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_STYLE), 0u);
+  EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_CBWNDEXTRA), 4u);
+  EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_CBCLSEXTRA), 0u);
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(GetClassLongPtrW(Panel.hwndBar, GCLP_HBRBACKGROUND)),
+            GetStockObject(WHITE_BRUSH));
+}
+
 TEST_F(CandidateBarTest, TheModeButtonSwitchesToEnglishAndKeepsCapture) {
   OpenPanel();
   HWND bar = Panel.hwndBar;

@@ -63,6 +63,11 @@ TEST_F(SipWindowTest, IsMadeAsTheHostsChildWithThePanelsSize) {
   EXPECT_STREQ(text, L"DULO");
   EXPECT_EQ(GetParent(sip_), panel_);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(sip_, GWL_STYLE)) & (WS_CHILD | WS_VISIBLE), DWORD(WS_CHILD | WS_VISIBLE));
+  // The class: no class style, 4 bytes per window, no background brush.
+  EXPECT_EQ(GetClassLongW(sip_, GCL_STYLE), 0u);
+  EXPECT_EQ(GetClassLongW(sip_, GCL_CBWNDEXTRA), 4u);
+  EXPECT_EQ(GetClassLongW(sip_, GCL_CBCLSEXTRA), 0u);
+  EXPECT_EQ(GetClassLongPtrW(sip_, GCLP_HBRBACKGROUND), 0u);
   RECT client;
   GetClientRect(sip_, &client);
   EXPECT_EQ(client.right, PanelWidth);
