@@ -4,6 +4,8 @@
 #include <mlang.h>
 #include <objbase.h>
 
+#include <cstring>
+
 #include "ime/engine/text_converter.h"
 #include "platform/platform.h"
 
@@ -42,7 +44,7 @@ bool CTextConverter::SetCodePage(uint32_t cp) {
 int CTextConverter::ToUnicode(const char* src, int len, char16_t* dst, int cap) {
   IMultiLanguage* ml = static_cast<IMultiLanguage*>(service);
   if (ml == nullptr || src == nullptr || dst == nullptr || cap <= 0) return 0;
-  UINT srcCount = UINT((len > 0 ? len : lstrlenA(src)) + 1);  // the NUL goes along
+  UINT srcCount = UINT((len > 0 ? size_t(len) : strlen(src)) + 1);  // the NUL goes along
   UINT dstCount = UINT(cap);
   DWORD mode = 0;
   ml->ConvertStringToUnicode(&mode, codePage, const_cast<CHAR*>(src), &srcCount,
