@@ -28,6 +28,9 @@ void DeliverAll(const KeyMessage* keys, int count) {
 }
 
 class CHostCallback : public IIMCallback {
+ private:
+  CHeldKeys Held;
+
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -52,6 +55,7 @@ class CHostCallback : public IIMCallback {
 
   HRESULT STDMETHODCALLTYPE SendVirtualKey(BYTE vk, DWORD flags) override {
     if (Trace) PrintLine(L"callback: SendVirtualKey 0x%02x flags %lu", vk, flags);
+    Held.OnVirtualKey(vk, flags);
     KeyMessage keys[2];
     DeliverAll(keys, KeyMessagesForVirtualKey(vk, flags, keys, 2));
     return S_OK;
@@ -64,6 +68,7 @@ class CHostCallback : public IIMCallback {
       PrintLine(L"callback: SendCharEvents 0x%02x flags 0x%x count %u char 0x%x", vk, keyFlags, count,
                 chars != nullptr && count > 0 ? chars[0] : 0u);
     }
+    if (!Held.OnCharEvents(vk, keyFlags)) return S_OK;
     KeyMessage keys[kMaxMessages];
     DeliverAll(keys, KeyMessagesForCharEvents(vk, keyFlags, count, chars, keys, kMaxMessages));
     return S_OK;

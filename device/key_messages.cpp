@@ -87,3 +87,15 @@ int CharMessagesForString(const WCHAR* text, DWORD length, KeyMessage* out, int 
   }
   return written;
 }
+
+void CHeldKeys::OnVirtualKey(BYTE vk, DWORD flags) { held_[vk] = flags != kVirtualKeyRelease; }
+
+bool CHeldKeys::OnCharEvents(UINT vk, UINT keyFlags) {
+  UINT key = vk & 0xFF;
+  if (!(keyFlags & kKeyPressFlag)) {
+    held_[key] = false;
+    return true;
+  }
+  return !held_[key];
+}
+

@@ -39,3 +39,22 @@ int KeyMessagesForCharEvents(UINT vk, UINT keyFlags, UINT count, const UINT* cha
 // SendString: one WM_CHAR per UTF-16 unit, stopping at a terminator or at
 // capacity. Returns the number written.
 int CharMessagesForString(const WCHAR* text, DWORD length, KeyMessage* out, int capacity);
+
+// Keys pressed through SendVirtualKey and not yet released. The input
+// method presses a soft Enter, Up or Down at the stylus press and, at the
+// release, sends the same press again as character events followed by the
+// key-up; a keyboard driver presses a held key once, so the second press of
+// a key that is still down is not delivered. Hardware keys reach the host as
+// presses only (no release ever comes), so each of their presses counts.
+class CHeldKeys {
+ public:
+  // SendVirtualKey: a key-down marks the key held, a key-up (flags 2) frees it.
+  void OnVirtualKey(BYTE vk, DWORD flags);
+  // SendCharEvents: true when the events are to be delivered. A press of a
+  // held key is dropped; a release frees the key.
+  bool OnCharEvents(UINT vk, UINT keyFlags);
+
+ private:
+  bool held_[256] = {};
+};
+

@@ -100,3 +100,39 @@ TEST(KeyMessagesTest, RealKeyboardMessagesAreNotHostMade) {
 }
 
 }  // namespace
+
+// The soft Enter, Up and Down press at the stylus press and again, as
+// character events, at the release: the application sees one press.
+TEST(KeyMessagesTest, HeldKeyIsNotPressedTwice) {
+  struct Event {
+    bool virtualKey;  // SendVirtualKey, else SendCharEvents
+    UINT vk;
+    UINT flags;
+    bool delivered;
+  };
+  const Event soft[] = {
+      {true, VK_RETURN, 4, true},         // press: key-down and its character
+      {false, VK_RETURN, 0x80, false},    // release: the same press again is dropped
+      {false, VK_RETURN, 0x10000, true},  // and the key-up goes through
+      {true, VK_UP, 4, true},
+      {false, VK_UP, 0x10080, false},
+      {false, VK_UP, 0x10000, true},
+      {false, VK_TAB, 0x80, true},  // Tab sends nothing at the press: its release types it
+      {false, VK_TAB, 0x10000, true},
+      {true, VK_RETURN, 4, true},  // hardware Enter: presses only, each one counts
+      {true, VK_RETURN, 4, true},
+      {false, VK_RETURN, 0x80, false},
+      {false, VK_RETURN, 0x10000, true},
+      {false, VK_RETURN, 0x80, true},  // a press after the release is new
+  };
+  CHeldKeys held;
+  for (const Event& e : soft) {
+    bool delivered = true;
+    if (e.virtualKey) {
+      held.OnVirtualKey(BYTE(e.vk), e.flags);
+    } else {
+      delivered = held.OnCharEvents(e.vk, e.flags);
+    }
+    EXPECT_EQ(delivered, e.delivered) << e.vk << " " << e.flags;
+  }
+}
