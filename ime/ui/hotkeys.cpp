@@ -58,16 +58,6 @@ void SendOneCharacter(wchar_t ch) {
   if (HostCallback) HostCallback->SendString(&ch, 1);
 }
 
-void SwitchMode() {
-  if (Panel.englishMode == 1) {
-    EnterCaptureMode();
-    Panel.englishMode = 0;
-  } else {
-    LeaveCaptureMode();
-    Panel.englishMode = 1;
-  }
-}
-
 }  // namespace
 
 void EnterCaptureMode() {
@@ -90,6 +80,16 @@ void LeaveCaptureMode() {
   DestroyCandidateBar();
   UnregisterCharacterHotkeys();
   UnregisterHotkeys(kControlHotkeys, kControlHotkeyCount);
+}
+
+void SwitchMode() {
+  if (Panel.englishMode == 1) {
+    EnterCaptureMode();
+    Panel.englishMode = 0;
+  } else {
+    LeaveCaptureMode();
+    Panel.englishMode = 1;
+  }
 }
 
 void ReleaseAllHotkeys() {

@@ -47,13 +47,7 @@ bool RouteKey(const KeyStroke& stroke) {
   if (stroke.ch >= 32) {
     key = stroke.ch;
   } else if (stroke.vk == VK_SHIFT) {
-    if (Panel.englishMode == 1) {
-      EnterCaptureMode();
-      Panel.englishMode = 0;
-    } else {
-      LeaveCaptureMode();
-      Panel.englishMode = 1;
-    }
+    SwitchMode();
     return true;
   } else {
     key = ControlKeyCode(stroke.vk);
