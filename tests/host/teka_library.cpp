@@ -78,33 +78,3 @@ void PumpMessages() {
     DispatchMessageW(&msg);
   }
 }
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::QueryInterface(REFIID, void** out) {
-  ++unknownCalls;
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE RecordingCallback::AddRef() {
-  ++unknownCalls;
-  return 1;
-}
-
-ULONG STDMETHODCALLTYPE RecordingCallback::Release() {
-  ++unknownCalls;
-  return 1;
-}
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::SetImInfo(IMINFO* info) {
-  infos.push_back(*info);
-  return S_OK;
-}
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendVirtualKey(BYTE, DWORD) { return S_OK; }
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) { return S_OK; }
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendString(const WCHAR* text, DWORD length) {
-  texts.emplace_back(reinterpret_cast<const char16_t*>(text), length);
-  return S_OK;
-}

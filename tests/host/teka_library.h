@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/device/sip_api.h"
+#include "tests/support/recording_callback.h"
 
 // The path of a file in the test program's folder.
 std::wstring BesideTestProgram(const wchar_t* file);
@@ -49,24 +50,6 @@ std::vector<HWND> SipWindowsUnder(HWND parent);
 
 // Handles every message waiting for this thread.
 void PumpMessages();
-
-// The host's callback: records what the input method hands it. Never
-// deleted through Release (the input method neither adds nor releases it).
-class RecordingCallback : public IIMCallback {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE SetImInfo(IMINFO* info) override;
-  HRESULT STDMETHODCALLTYPE SendVirtualKey(BYTE vk, DWORD flags) override;
-  HRESULT STDMETHODCALLTYPE SendCharEvents(UINT vk, UINT keyFlags, UINT count, UINT* shiftStates,
-                                           UINT* chars) override;
-  HRESULT STDMETHODCALLTYPE SendString(const WCHAR* text, DWORD length) override;
-
-  std::vector<IMINFO> infos;          // every SetImInfo
-  std::vector<std::u16string> texts;  // every SendString
-  int unknownCalls = 0;               // IUnknown methods, which must never be called
-};
 
 // One COM reference, released at the end of the scope.
 template <typename T>

@@ -1,7 +1,5 @@
 #include "tests/ui/ui_host.h"
 
-#include <cstdio>
-
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
@@ -19,12 +17,6 @@ namespace {
 const wchar_t kHostPanelClass[] = L"TestPanelHost";
 const wchar_t kProbeClass[] = L"TestHotkeyProbe";
 const int kProbeHotkeyId = 0xBFF0;
-
-std::string Hex(unsigned value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
 
 // Once per program, as the library's entry does once per load.
 void SetUpModuleOnce() {
@@ -62,48 +54,6 @@ void PumpOnce(bool* any) {
 void DeleteSettings() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE"); }
 
 }  // namespace
-
-HRESULT STDMETHODCALLTYPE RecordingCallback::QueryInterface(REFIID, void** out) {
-  ++unknownCalls;
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-ULONG STDMETHODCALLTYPE RecordingCallback::AddRef() {
-  ++unknownCalls;
-  return 1;
-}
-ULONG STDMETHODCALLTYPE RecordingCallback::Release() {
-  ++unknownCalls;
-  return 1;
-}
-HRESULT STDMETHODCALLTYPE RecordingCallback::SetImInfo(IMINFO*) {
-  events.push_back("SetImInfo");
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendVirtualKey(BYTE vk, DWORD flags) {
-  events.push_back(SentVirtualKey(vk, static_cast<int>(flags)));
-  if (onVirtualKey) onVirtualKey();
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendCharEvents(UINT vk, UINT keyFlags, UINT count, UINT* shiftStates,
-                                                             UINT* chars) {
-  if (count != 1 || !shiftStates || !chars) {
-    events.push_back("SendCharEvents with count " + std::to_string(count));
-  } else {
-    events.push_back(SentCharEvents(vk, keyFlags, *shiftStates, *chars));
-  }
-  return S_OK;
-}
-HRESULT STDMETHODCALLTYPE RecordingCallback::SendString(const WCHAR* text, DWORD length) {
-  events.push_back(SentString(Utf8(std::u16string(reinterpret_cast<const char16_t*>(text), length))));
-  return S_OK;
-}
-
-std::string SentString(const std::string& utf8) { return "SendString \"" + utf8 + "\""; }
-std::string SentVirtualKey(int vk, int flags) { return "SendVirtualKey " + Hex(vk) + " flags " + Hex(flags); }
-std::string SentCharEvents(unsigned vk, unsigned keyFlags, unsigned shift, unsigned ch) {
-  return "SendCharEvents " + Hex(vk) + " flags " + Hex(keyFlags) + " shift " + Hex(shift) + " char " + Hex(ch);
-}
 
 std::vector<std::string> ReleaseEventsOf(unsigned vk) {
   const bool arrow = vk == VK_UP || vk == VK_DOWN;

@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,29 +13,8 @@
 #include "ime/ui/key_stroke.h"
 #include "platform/device/sip_api.h"
 #include "tests/support/device_files.h"
+#include "tests/support/recording_callback.h"
 
-// Records every callback call as one readable line, in order.
-class RecordingCallback : public IIMCallback {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE SetImInfo(IMINFO* info) override;
-  HRESULT STDMETHODCALLTYPE SendVirtualKey(BYTE vk, DWORD flags) override;
-  HRESULT STDMETHODCALLTYPE SendCharEvents(UINT vk, UINT keyFlags, UINT count, UINT* shiftStates,
-                                           UINT* chars) override;
-  HRESULT STDMETHODCALLTYPE SendString(const WCHAR* text, DWORD length) override;
-
-  std::vector<std::string> events;
-  int unknownCalls = 0;  // IUnknown methods, which the input method never calls
-  // Called at each SendVirtualKey, while the key is being sent.
-  std::function<void()> onVirtualKey;
-};
-
-// The lines the recording holds for each call.
-std::string SentString(const std::string& utf8);
-std::string SentVirtualKey(int vk, int flags);
-std::string SentCharEvents(unsigned vk, unsigned keyFlags, unsigned shift, unsigned ch);
 // SendCharEvents pairs of a soft key's release (Enter, Tab, Up, Down).
 std::vector<std::string> ReleaseEventsOf(unsigned vk);
 
