@@ -13,21 +13,7 @@ namespace {
 const HRESULT kImResult = 0x00040000;
 void* const kUntouched = reinterpret_cast<void*>(0x5A5A5A5A);
 
-class InputMethodTest : public TekaTest {
- protected:
-  void SetUp() override {
-    TekaTest::SetUp();
-    if (HasFatalFailure()) return;
-    im_ = lib_.CreateInputMethod();
-    ASSERT_NE(im_, nullptr);
-  }
-  void TearDown() override {
-    if (im_ != nullptr) im_->Release();
-    im_ = nullptr;
-    TekaTest::TearDown();
-  }
-  IInputMethod* im_ = nullptr;
-};
+class InputMethodTest : public TekaObjectTest {};
 
 TEST_F(InputMethodTest, AnswersIUnknownAndIInputMethodOnly) {
   Ref<IUnknown> unknown;

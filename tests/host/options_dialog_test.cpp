@@ -96,19 +96,8 @@ class DialogRun {
   DWORD threadId_ = 0;
 };
 
-class OptionsDialogTest : public TekaTest {
+class OptionsDialogTest : public TekaObjectTest {
  protected:
-  void SetUp() override {
-    TekaTest::SetUp();
-    if (HasFatalFailure()) return;
-    im_ = lib_.CreateInputMethod();
-    ASSERT_NE(im_, nullptr);
-  }
-  void TearDown() override {
-    if (im_ != nullptr) im_->Release();
-    im_ = nullptr;
-    TekaTest::TearDown();
-  }
   // The layout holds the platform's name when the library is loaded.
   void BeforeLoad() override {
     ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
@@ -119,7 +108,6 @@ class OptionsDialogTest : public TekaTest {
     }
   }
   int32_t preset_[4] = {kAbsent, kAbsent, kAbsent, kAbsent};
-  IInputMethod* im_ = nullptr;
 };
 
 struct ControlRow {

@@ -12,21 +12,12 @@ namespace {
 
 const char16_t kFreqPath[] = u"\\windows\\TekaFreq.idx";
 
-class PanelTest : public TekaTest {
+class PanelTest : public TekaObjectTest {
  protected:
-  void SetUp() override {
-    TekaTest::SetUp();
-    if (HasFatalFailure()) return;
+  void BeforeCreate() override {
     TableFiles files = MakeTable({"n 你", "n 呢", "n 那", "na 那"});
     ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
-    im_ = lib_.CreateInputMethod();
-    ASSERT_NE(im_, nullptr);
-  }
-  void TearDown() override {
-    if (im_ != nullptr) im_->Release();
-    im_ = nullptr;
-    TekaTest::TearDown();
   }
 
   // Opens the panel under parent and returns the SIP window.
@@ -52,8 +43,6 @@ class PanelTest : public TekaTest {
 
   // The candidate bar's tap on candidate index (0-based).
   static void ChooseCandidate(HWND sip, int index) { SendMessageW(sip, WM_COMMAND, 1000 + index, 0); }
-
-  IInputMethod* im_ = nullptr;
 };
 
 TEST_F(PanelTest, SecondCandidateGoesToTheLastCallbackAndIsRecordedAtUnload) {

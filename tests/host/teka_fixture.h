@@ -33,3 +33,25 @@ class TekaTest : public DeviceTest {
 
   TekaLibrary lib_;
 };
+
+// TekaTest with an input method object made from the loaded library, and
+// released again before the library is freed.
+class TekaObjectTest : public TekaTest {
+ protected:
+  void SetUp() override {
+    TekaTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(BeforeCreate());
+    im_ = lib_.CreateInputMethod();
+    ASSERT_NE(im_, nullptr);
+  }
+  void TearDown() override {
+    if (im_ != nullptr) im_->Release();
+    im_ = nullptr;
+    TekaTest::TearDown();
+  }
+  // Files the object should find when it is made, after the load.
+  virtual void BeforeCreate() {}
+
+  IInputMethod* im_ = nullptr;
+};
