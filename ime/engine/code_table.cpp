@@ -140,12 +140,11 @@ bool CCodeTable::LoadRange(int32_t start, int32_t end) {
   uint32_t want = last - uint32_t(start);
   rangeBuffer = static_cast<char*>(malloc(size_t(want) + 1));
   if (rangeBuffer == nullptr) return false;
-  rangeBuffer[want] = 0;
   uint32_t got = 0;
   bool ok = ReadFileBytes(file, rangeBuffer, want, &got) && got == want;
-  // Whatever arrived stays terminated, so nothing reads past it.
-  rangeBuffer[got <= want ? got : want] = 0;
-  rangeLength = got <= want ? got : want;
+  // Whatever arrived (never more than asked for) stays terminated.
+  rangeBuffer[got] = 0;
+  rangeLength = got;
   return ok;
 }
 
