@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/device_root.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -22,33 +23,6 @@ std::string& RootFolder() {
   return root;
 }
 
-// UTF-16 to UTF-8, enough for file names.
-std::string ToUtf8(const char16_t* s) {
-  std::string out;
-  for (; *s != 0; ++s) {
-    uint32_t c = *s;
-    if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // The entry of folder whose name equals name regardless of case, or name itself.
 std::string MatchEntry(const std::string& folder, const std::string& name) {
@@ -77,7 +51,7 @@ void SetDeviceRoot(const std::string& folder) { RootFolder() = folder; }
 const std::string& GetDeviceRoot() { return RootFolder(); }
 
 std::string ResolveDevicePath(const char16_t* devicePath) {
-  std::string path = ToUtf8(devicePath);
+  std::string path = Utf16ToUtf8(devicePath);
   std::string result = RootFolder();
   size_t pos = 0;
   while (pos <= path.size()) {

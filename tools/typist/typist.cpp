@@ -41,6 +41,7 @@
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/text_converter.h"
 #include "ime/settings/options.h"
+#include "platform/utf8.h"
 #include "tools/typist/typist_keys.h"
 
 namespace {
@@ -48,32 +49,6 @@ namespace {
 const char16_t kTablePath[] = u"\\Windows\\Total_MB.txt";
 const char* const kDictFiles[] = {"Total_MB.txt", "Total_MB.idx", "findindex.idx"};
 
-std::string Utf8(const char16_t* s) {
-  std::string out;
-  for (; *s != 0; ++s) {
-    uint32_t c = *s;
-    if (c >= 0xD800 && c < 0xDC00 && s[1] >= 0xDC00 && s[1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[1] - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 void Usage() {
   std::fprintf(stderr, "usage: typist [--dict DIR] [--assoc] [--freq] [KEYS...]\n");
@@ -144,7 +119,7 @@ PlatformHandle MakeBar() {
 }
 
 void PrintLine() {
-  std::printf("  row:  %s\n  code: %s\n", Utf8(Line.lineText).c_str(), Utf8(Line.compositionText).c_str());
+  std::printf("  row:  %s\n  code: %s\n", Utf16ToUtf8(Line.lineText).c_str(), Utf16ToUtf8(Line.compositionText).c_str());
 }
 
 }  // namespace
@@ -226,13 +201,13 @@ int main(int argc, char** argv) {
     bool consumed = EngineHandleKey(key.code, out) != 0;
     std::printf("> %s%s\n", key.name.c_str(), consumed ? "" : "   (passed on)");
     if (out[0] != 0) {
-      std::printf("  commit: %s\n", Utf8(out).c_str());
+      std::printf("  commit: %s\n", Utf16ToUtf8(out).c_str());
       committed += out;
       if (Option4ChOnly != 0) EngineAfterCommit(out);
     }
     PrintLine();
   }
-  std::printf("text: %s\n", Utf8(committed.c_str()).c_str());
+  std::printf("text: %s\n", Utf16ToUtf8(committed.c_str()).c_str());
 
   SetCandidateLineWindow(nullptr);
 #ifdef _WIN32
