@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "ime/engine/text_converter.h"
-
 CTextConverter* ActiveConverter = nullptr;
 
 CCandidateList::CCandidateList() : head(nullptr), tail(nullptr), count(0) {}

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/text_converter.h"
+
+// The converter of the current SIP window; null while no window exists.
+extern CTextConverter* ActiveConverter;
+
 const int kCandidateUnits = 32;     // 31 units and a NUL
 const int kCandidateGbkBytes = 63;  // the most GBK bytes one candidate is made from
 

@@ -2,15 +2,16 @@
 
 #include <new>
 
+#include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
-#include "ime/engine/text_converter.h"
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/hotkeys.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/soft_keyboard.h"
 #include "ime/ui/ui_module.h"
+#include "platform/text_converter.h"
 
 const PanelState kPanelStateAtLoad = {
     nullptr,  // hwndSip

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "ime/engine/text_converter.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace {
 

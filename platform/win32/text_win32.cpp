@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "ime/engine/text_converter.h"
 #include "platform/platform.h"
+#include "platform/text_converter.h"
 
 namespace {
 

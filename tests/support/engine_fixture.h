@@ -8,7 +8,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
 #include "ime/engine/engine_objects.h"
-#include "ime/engine/text_converter.h"
+#include "platform/text_converter.h"
 #include "tests/support/device_files.h"
 
 extern const char16_t kTablePath[];  // u"\\Windows\\Total_MB.txt"

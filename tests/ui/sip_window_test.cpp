@@ -3,12 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
-#include "ime/engine/text_converter.h"
 #include "ime/settings/options.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
+#include "platform/text_converter.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ime/engine/text_converter.h"
+#include "platform/text_converter.h"
 
 // One block of the prefix index: the one- or two-letter prefix and its bytes.
 struct BenchBlock {

@@ -43,11 +43,11 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/freq_store.h"
-#include "ime/engine/text_converter.h"
 #include "ime/settings/options.h"
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/posix/fake_registry.h"
+#include "platform/text_converter.h"
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
-#include "ime/engine/text_converter.h"
 #include "ime/settings/options.h"
+#include "platform/text_converter.h"
 #include "platform/utf8.h"
 #include "tools/typist/typist_keys.h"
 

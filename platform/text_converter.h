@@ -1,5 +1,7 @@
-// Conversion of GBK (code page 936) text to UTF-16. On the device this is the
-// platform's MLang service reached through COM; the native build uses iconv.
+// The platform seam's 8-bit text converter: GBK (code page 936) text to
+// UTF-16. On the device this is the platform's MLang service reached through
+// COM (platform/win32/text_win32.cpp); the native build uses iconv
+// (platform/posix/text_posix.cpp).
 // Contract of ToUnicode on both: the number of UTF-16 units written, 0 on
 // failure, never more than the capacity, NUL-terminated when it fits.
 #pragma once
@@ -26,6 +28,3 @@ class CTextConverter {
   void* service;     // IMultiLanguage* on Win32, an iconv descriptor natively
   bool comStarted;   // CoUninitialize is paired only with a successful CoInitializeEx
 };
-
-// The converter of the current SIP window; null while no window exists.
-extern CTextConverter* ActiveConverter;
