@@ -12,7 +12,8 @@
 //   text CHARS             a run of hardware keys, one per character
 //   wait                   pump messages until the panel is quiet
 //   expect TEXT            the note box holds exactly TEXT (\n line break, \t tab, \\ backslash)
-//   expect-bar WHERE       home, caret (placed below the caret), hidden, dragged (moved by the
+//   expect-bar WHERE       home (where a new bar starts: on the screen, clear of the panel),
+//                          caret (placed below the caret), hidden, dragged (moved by the
 //                          last drag-bar from where it was), or X Y (screen pixels)
 //   expect-panel shown|hidden
 //   expect-focus           the note box has the focus and the device window is in front

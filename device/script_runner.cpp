@@ -173,6 +173,22 @@ bool CaretPlace(int barWidth, POINT* place) {
   return true;
 }
 
+// Where a new bar belongs: 10 pixels from the left and 64 above the bottom,
+// unless that leaves the screen or covers the input panel's keyboard; then
+// inside the screen and just above the keyboard.
+POINT HomeOfBar(int width, int height) {
+  POINT home = {10, ScreenHeight() - 64};
+  if (home.x + width > ScreenWidth()) home.x = ScreenWidth() - width;
+  if (home.y + height > ScreenHeight()) home.y = ScreenHeight() - height;
+  HWND sip = InputMethodWindow();
+  RECT keyboard;
+  if (sip != nullptr && GetWindowRect(sip, &keyboard) && home.y + height > keyboard.top &&
+      home.y < keyboard.bottom && keyboard.top >= height) {
+    home.y = keyboard.top - height;
+  }
+  return home;
+}
+
 void ExpectBar(const ScriptStep& step, Outcome* outcome) {
   HWND bar = CandidateBar();
   if (step.index == kBarHidden) {
@@ -185,7 +201,7 @@ void ExpectBar(const ScriptStep& step, Outcome* outcome) {
   POINT want = {step.x, step.y};
   int scale = DisplayScaleOfScreen();
   if (step.index == kBarAtHome) {
-    want = {10, ScreenHeight() - 64};
+    want = HomeOfBar(r.right - r.left, r.bottom - r.top);
     if (r.right - r.left != 202 * scale || r.bottom - r.top != 34 * scale) {
       return outcome->Fail(L"the bar is %ld x %ld, expected %d x %d", r.right - r.left, r.bottom - r.top,
                            202 * scale, 34 * scale);

@@ -124,13 +124,38 @@ LRESULT OnBarButtonUp(HWND window) {
 
 }  // namespace
 
+POINT BarHomePlace(int32_t screenWidth, int32_t screenHeight, int32_t barWidth, int32_t barHeight, const RECT* panel) {
+  POINT at = {kBarHomeX, screenHeight - kBarHomeGap};
+  if (at.x + barWidth > screenWidth) at.x = screenWidth - barWidth;
+  if (at.y + barHeight > screenHeight) at.y = screenHeight - barHeight;
+  if (at.x < 0) at.x = 0;
+  if (at.y < 0) at.y = 0;
+  if (panel == nullptr) return at;
+  const bool across = at.x < panel->right && panel->left < at.x + barWidth;
+  const bool covers = across && at.y < panel->bottom && panel->top < at.y + barHeight;
+  if (!covers) return at;
+  if (panel->top - barHeight >= 0) {
+    at.y = panel->top - barHeight;
+  } else if (panel->bottom + barHeight <= screenHeight) {
+    at.y = panel->bottom;
+  }
+  return at;
+}
+
 HWND CreateCandidateBar(HWND owner) {
+  const int32_t width = kBarWidth * DisplayScale;
+  const int32_t height = kBarHeight * DisplayScale;
+  // The owner is the SIP window, the keyboard the bar serves: a bar never
+  // starts on it.
+  RECT panel;
+  const bool havePanel = owner != nullptr && GetWindowRect(owner, &panel);
+  const POINT home = BarHomePlace(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height,
+                                  havePanel ? &panel : nullptr);
   // Made hidden and then shown without activation: desktop platforms
   // activate a window that is visible at creation despite WS_EX_NOACTIVATE,
   // which would take the focus from the application being typed into.
-  HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle & ~WS_VISIBLE, kBarHomeX,
-                             GetSystemMetrics(SM_CYSCREEN) - kBarHomeGap, kBarWidth * DisplayScale,
-                             kBarHeight * DisplayScale, owner, nullptr, ModuleInstance, nullptr);
+  HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle & ~WS_VISIBLE, home.x, home.y, width, height,
+                             owner, nullptr, ModuleInstance, nullptr);
   if (!bar) return nullptr;
   ShowWindow(bar, SW_SHOWNA);
   SetCandidateLineWindow(bar);

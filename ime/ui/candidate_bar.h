@@ -9,7 +9,8 @@
 
 // Home position and size of a new bar: x and the gap above the screen's
 // bottom are not scaled, the size is 202 x 34 times the display scale (a
-// 200 x 32 client area inside the border).
+// 200 x 32 client area inside the border). Where the home would cover the
+// input panel or leave the screen, BarHomePlace moves it.
 const int kBarHomeX = 10;
 const int kBarHomeGap = 64;
 const int kBarWidth = 202;
@@ -28,6 +29,13 @@ struct BarDragState {
   POINT offset;
 };
 extern BarDragState BarDrag;
+
+// The top-left of a new bar of the given size: (kBarHomeX, screen height -
+// kBarHomeGap) where that lies wholly on the screen and covers no part of
+// panel (screen pixels; null when there is none); otherwise the nearest place
+// that does: pulled inside the screen's edges, then put just above the panel,
+// or just below it when there is no room above.
+POINT BarHomePlace(int32_t screenWidth, int32_t screenHeight, int32_t barWidth, int32_t barHeight, const RECT* panel);
 
 // Makes a new bar owned by the SIP window at its home position and hands it
 // to the candidate line model. Returns 0 when it could not be made.

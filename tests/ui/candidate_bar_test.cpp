@@ -143,15 +143,43 @@ class CandidateBarTest : public UiTest {
   }
 };
 
-TEST_F(CandidateBarTest, ANewBarIsMadeAtItsHomeWithTheScaledSize) {
+TEST(BarHomePlaceTest, TheHomeUnlessItCoversThePanelOrLeavesTheScreen) {
+  const RECT bottomPanel = {0, 240, 240, 320};
+  const RECT bottomPanel2 = {0, 480, 480, 640};
+  const RECT topPanel = {0, 0, 240, 80};
+  const RECT wholeScreen = {0, 0, 240, 320};
+  const RECT rightPanel = {220, 200, 240, 320};  // only beside the home
+  const struct {
+    const char* what;
+    int screenWidth, screenHeight, barWidth, barHeight;
+    const RECT* panel;
+    POINT expected;
+  } cases[] = {
+      {"no panel: the home", 240, 320, 202, 34, nullptr, {10, 256}},
+      {"no panel at scale 2: inside the bottom edge", 480, 640, 404, 68, nullptr, {10, 572}},
+      {"docked panel: just above it", 240, 320, 202, 34, &bottomPanel, {10, 206}},
+      {"docked panel at scale 2", 480, 640, 404, 68, &bottomPanel2, {10, 412}},
+      {"a panel at the top leaves the home", 240, 320, 202, 34, &topPanel, {10, 256}},
+      {"a panel beside the bar leaves the home", 240, 320, 202, 34, &rightPanel, {10, 256}},
+      {"no room above or below: the home", 240, 320, 202, 34, &wholeScreen, {10, 256}},
+      {"a bar wider than the screen's right part", 200, 320, 202, 34, nullptr, {0, 256}},
+  };
+  for (const auto& c : cases) {
+    const POINT at = BarHomePlace(c.screenWidth, c.screenHeight, c.barWidth, c.barHeight, c.panel);
+    EXPECT_EQ(at.x, c.expected.x) << c.what;
+    EXPECT_EQ(at.y, c.expected.y) << c.what;
+  }
+}
+
+TEST_F(CandidateBarTest, ANewBarIsMadeAboveThePanelWithTheScaledSize) {
   OpenPanel();
   ASSERT_NE(Panel.hwndBar, nullptr);
   const struct {
     int screenWidth;
     RECT expected;
   } cases[] = {
-      {240, {10, 256, 212, 290}},  // 240 x 320 at scale 1
-      {480, {10, 576, 414, 644}},  // 480 x 640 at scale 2
+      {240, {10, 206, 212, 240}},  // 240 x 320 at scale 1, the panel from y = 240
+      {480, {10, 412, 414, 480}},  // 480 x 640 at scale 2, the panel from y = 480
   };
   bool matched = false;
   for (const auto& c : cases) {
@@ -163,6 +191,15 @@ TEST_F(CandidateBarTest, ANewBarIsMadeAtItsHomeWithTheScaledSize) {
     EXPECT_EQ(bar.right, c.expected.right);
     EXPECT_EQ(bar.bottom, c.expected.bottom);
   }
+  // Whatever the size: the bar lies on the screen and meets no part of the panel.
+  const RECT bar = BarRect();
+  RECT keyboard, overlap;
+  GetWindowRect(sip_, &keyboard);
+  EXPECT_FALSE(IntersectRect(&overlap, &bar, &keyboard));
+  EXPECT_GE(bar.left, 0);
+  EXPECT_GE(bar.top, 0);
+  EXPECT_LE(bar.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_LE(bar.bottom, GetSystemMetrics(SM_CYSCREEN));
   EXPECT_TRUE(matched) << "a screen size of the table";
   EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
   EXPECT_EQ(GetWindow(Panel.hwndBar, GW_OWNER), panel_) << "owned by the SIP window's top-level window";
