@@ -3,6 +3,7 @@
 // index \Windows\findindex.idx ("key start end" lines ending in CR LF).
 #include "ime/engine/association.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -67,9 +68,83 @@ struct SeenList {
 
 }  // namespace
 
+namespace {
+
+// The key field of the association line that starts at offset: the bytes up
+// to its first blank. False when the line has no blank before its end.
+bool KeyField(const char* text, uint32_t offset, const char** key, size_t* length) {
+  const char* line = text + offset;
+  const char* p = line;
+  while (*p != 0 && *p != ' ' && *p != '\n') ++p;
+  if (*p != ' ') return false;
+  *key = line;
+  *length = size_t(p - line);
+  return true;
+}
+
+int CompareBytes(const char* a, size_t aLength, const char* b, size_t bLength) {
+  size_t n = aLength < bLength ? aLength : bLength;
+  int c = memcmp(a, b, n);
+  if (c != 0) return c;
+  return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
+}
+
+// Order of association lines: by key bytes, then by place in the file.
+struct KeyOrder {
+  const char* text;
+  bool operator()(uint32_t a, uint32_t b) const {
+    const char* ka = text;
+    const char* kb = text;
+    size_t la = 0, lb = 0;
+    KeyField(text, a, &ka, &la);
+    KeyField(text, b, &kb, &lb);
+    int c = CompareBytes(ka, la, kb, lb);
+    return c != 0 ? c < 0 : a < b;
+  }
+};
+
+// Sorts the lines whose key field can match (whole two-byte characters:
+// an even, non-zero number of bytes before the first blank). A file written
+// in order is only checked.
+void SortAssociationLines(CIndexFiles* files) {
+  const char* text = files->associationText;
+  uint32_t count = 0;
+  for (uint32_t pass = 0; pass < 2; ++pass) {
+    uint32_t n = 0;
+    uint32_t line = 0;
+    for (;;) {
+      const char* key = text;
+      size_t length = 0;
+      if (KeyField(text, line, &key, &length) && length > 0 && length % 2 == 0) {
+        if (pass == 1) files->assocOrder[n] = line;
+        ++n;
+      }
+      const char* lf = strchr(text + line, '\n');
+      if (lf == nullptr || lf[1] == 0) break;
+      line = uint32_t(lf + 1 - text);
+    }
+    if (pass == 0) {
+      count = n;
+      if (count == 0) return;
+      files->assocOrder = static_cast<uint32_t*>(malloc(size_t(count) * sizeof(uint32_t)));
+      if (files->assocOrder == nullptr) return;
+    }
+  }
+  files->assocCount = count;
+  KeyOrder order{text};
+  bool sorted = true;
+  for (uint32_t k = 1; k < count && sorted; ++k) sorted = !order(files->assocOrder[k], files->assocOrder[k - 1]);
+  if (!sorted) std::sort(files->assocOrder, files->assocOrder + count, order);
+}
+
+}  // namespace
+
 void CIndexFiles::LoadAssociationIndex() {
   free(associationText);
   associationText = nullptr;
+  free(assocOrder);
+  assocOrder = nullptr;
+  assocCount = 0;
   PlatformHandle file = OpenExistingForRead(kAssociationIndexPath, kShareRead);
   if (file == InvalidFileHandle()) return;
   uint32_t size = 0;
@@ -83,24 +158,40 @@ void CIndexFiles::LoadAssociationIndex() {
     }
   }
   CloseFileHandle(file);
+  if (associationText != nullptr) SortAssociationLines(this);
 }
 
 void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) const {
-  if (associationText == nullptr || key == nullptr || key[0] == 0) return;
-  const char* q = associationText;
-  const char* b = nullptr;
-  for (;;) {
-    const char* r = strstr(q, key);
-    if (r == nullptr) return;
-    b = strchr(r, ' ');
-    if (b == nullptr) return;
-    // The key field ends at an even, non-zero distance: whole two-byte
-    // characters, not the second byte of one and the first of the next.
-    if (b > r && (b - r) % 2 == 0) break;
-    // Go on from the blank (past it when the key itself begins with one,
-    // which would otherwise be found at the same place for ever).
-    q = b > r ? b : b + 1;
+  if (associationText == nullptr || assocOrder == nullptr || key == nullptr || key[0] == 0) return;
+  size_t keyLength = strlen(key);
+  // The first line, in file order, whose key field begins with the key: the
+  // lines holding such fields stand together from the first field that is
+  // not below the key.
+  uint32_t low = 0, high = assocCount;
+  while (low < high) {
+    uint32_t mid = low + (high - low) / 2;
+    const char* field = associationText;
+    size_t length = 0;
+    KeyField(associationText, assocOrder[mid], &field, &length);
+    if (CompareBytes(field, length, key, keyLength) < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
   }
+  const char* b = nullptr;
+  uint32_t best = UINT32_MAX;
+  for (uint32_t k = low; k < assocCount; ++k) {
+    const char* field = associationText;
+    size_t length = 0;
+    KeyField(associationText, assocOrder[k], &field, &length);
+    if (length < keyLength || memcmp(field, key, keyLength) != 0) break;
+    if (assocOrder[k] < best) {
+      best = assocOrder[k];
+      b = field + length;
+    }
+  }
+  if (b == nullptr) return;
   // The line is "key start end" and must end in CR LF: both numbers lie
   // before the line's LF, and that LF follows a CR.
   const char* b2 = strchr(b + 1, ' ');
@@ -110,25 +201,32 @@ void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) 
   *end = ParseAssocOffset(b2 + 1, lf - 1);
 }
 
-void CCodeTable::FillAssociations(CCandidateList* list, const char* key) {
+void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to) {
   if (rangeBuffer == nullptr || list == nullptr || key == nullptr || key[0] == 0) return;
   const size_t keyLength = strlen(key);
   SeenList seen;
   seen.text[0] = 0;
   seen.length = 0;
   int count = 0;
-  const char* rangeEnd = rangeBuffer + strlen(rangeBuffer);
-  const char* line = rangeBuffer;
+  uint32_t rangeEnd = to < rangeTotal ? to : rangeTotal;
+  uint32_t lineAt = from;
   // Line by line, in the order of the range: the first occurrence of the key
   // that starts a character of the line's text (after its first blank) and
   // has a continuation up to the line's CR LF gives one text.
-  while (line < rangeEnd && count < kMaxAssociations) {
-    const char* lf = static_cast<const char*>(memchr(line, '\n', size_t(rangeEnd - line)));
-    const char* next = lf != nullptr ? lf + 1 : rangeEnd;
-    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t((lf != nullptr ? lf : rangeEnd) - line)));
+  while (lineAt < rangeEnd && count < kMaxAssociations) {
+    uint32_t lfAt = FindByte('\n', lineAt, rangeEnd);
+    bool hasLf = lfAt < rangeEnd;
+    uint32_t lineEnd = hasLf ? lfAt : (rangeLength < rangeEnd ? rangeLength : rangeEnd);
+    if (lineEnd < lineAt) break;
+    const char* line = rangeBuffer + lineAt;
+    // A NUL ends the range, and so does a last line without a line end.
+    if (memchr(line, 0, size_t(lineEnd - lineAt)) != nullptr || !hasLf) break;
+    const char* lf = rangeBuffer + lfAt;
+    uint32_t next = lfAt + 1;
+    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lineEnd - lineAt)));
     // Texts end at a CR LF; a line without a blank or without one has none.
-    if (blank == nullptr || lf == nullptr || lf == line || lf[-1] != '\r') {
-      line = next;
+    if (blank == nullptr || lf == line || lf[-1] != '\r') {
+      lineAt = next;
       continue;
     }
     const char* textEnd = lf - 1;
@@ -159,7 +257,7 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key) {
       }
       break;
     }
-    line = next;
+    lineAt = next;
   }
 }
 
@@ -178,20 +276,22 @@ void EngineAfterCommit(const char16_t* text) {
   // Unsigned, so a failed lookup (-1) never passes.
   if (uint32_t(end) <= uint32_t(start)) return;
 
-  // Borrow the table object: the range and the cursor of the last code
-  // lookup are set aside and put back, so paging still reads that code.
-  char* savedRange = CodeTable.rangeBuffer;
-  uint32_t savedLength = CodeTable.rangeLength;
-  char* savedCursor = CodeTable.cursor;
-  CodeTable.rangeBuffer = nullptr;
-  CodeTable.rangeLength = 0;
-  CodeTable.cursor = nullptr;
-  if (CodeTable.LoadRange(start, end)) {
+  // Phrases within the range held for the last code are read from it (and
+  // stay read for the next keys).
+  if (CodeTable.rangeBuffer != nullptr && CodeTable.rangeReusable && !CodeTable.rangeFailed &&
+      uint32_t(start) >= CodeTable.rangeStart && uint32_t(end) <= CodeTable.rangeStart + CodeTable.rangeTotal) {
+    CodeTable.FillAssociations(&CandidateList, key, uint32_t(start) - CodeTable.rangeStart,
+                               uint32_t(end) - CodeTable.rangeStart);
+    if (CandidateList.Count() > 0) BuildCandidateLine();
+    return;
+  }
+  // Otherwise borrow the table object: the range and the cursor of the last
+  // code lookup are set aside and put back, so paging still reads that code.
+  HeldRange saved;
+  CodeTable.SetAside(&saved);
+  if (CodeTable.HoldRange(start, end)) {
     CodeTable.FillAssociations(&CandidateList, key);
     if (CandidateList.Count() > 0) BuildCandidateLine();
   }
-  CodeTable.FreeRange();
-  CodeTable.rangeBuffer = savedRange;
-  CodeTable.rangeLength = savedLength;
-  CodeTable.cursor = savedCursor;
+  CodeTable.PutBack(saved);
 }

@@ -62,7 +62,7 @@ char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
 
 // ---- CIndexFiles -------------------------------------------------------------
 
-CIndexFiles::CIndexFiles() : associationText(nullptr), prefixText(nullptr) {}
+CIndexFiles::CIndexFiles() : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -71,6 +71,9 @@ void CIndexFiles::FreeAll() {
   associationText = nullptr;
   free(prefixText);
   prefixText = nullptr;
+  free(assocOrder);
+  assocOrder = nullptr;
+  assocCount = 0;
 }
 
 bool CIndexFiles::LoadPrefixIndex(const char16_t* path) {
@@ -102,8 +105,33 @@ bool CIndexFiles::FindPrefixRange(const char* code, int32_t* start, int32_t* end
 
 // ---- CCodeTable ----------------------------------------------------------------
 
+namespace {
+
+// The held range is read in pieces of this size, as far as a lookup needs,
+// so that a big block costs only what its first page lies in.
+const uint32_t kReadPiece = 8192;
+
+void ForgetSeeks(char* seekCode, uint32_t* seekPos) {
+  seekCode[0] = 0;
+  for (int i = 0; i <= kMaxCodeLetters; ++i) seekPos[i] = kSeekUnknown;
+}
+
+}  // namespace
+
 CCodeTable::CCodeTable()
-    : rangeBuffer(nullptr), rangeLength(0), file(InvalidFileHandle()), cursor(nullptr), codeKey{} {}
+    : rangeBuffer(nullptr),
+      rangeLength(0),
+      file(InvalidFileHandle()),
+      cursor(nullptr),
+      codeKey{},
+      rangeTotal(0),
+      rangeStart(0),
+      rangeReusable(false),
+      rangeFailed(false),
+      seekCode{},
+      seekPos{} {
+  ForgetSeeks(seekCode, seekPos);
+}
 
 CCodeTable::~CCodeTable() {
   Close();
@@ -119,34 +147,164 @@ void CCodeTable::FreeRange() {
   free(rangeBuffer);
   rangeBuffer = nullptr;
   rangeLength = 0;
+  rangeTotal = 0;
+  rangeStart = 0;
+  rangeReusable = false;
+  rangeFailed = false;
   cursor = nullptr;  // the cursor points into the buffer
+  ForgetSeeks(seekCode, seekPos);
+}
+
+void CCodeTable::SetAside(HeldRange* saved) {
+  saved->buffer = rangeBuffer;
+  saved->length = rangeLength;
+  saved->total = rangeTotal;
+  saved->start = rangeStart;
+  saved->reusable = rangeReusable;
+  saved->failed = rangeFailed;
+  saved->cursor = cursor;
+  memcpy(saved->seekCode, seekCode, sizeof(seekCode));
+  memcpy(saved->seekPos, seekPos, sizeof(seekPos));
+  rangeBuffer = nullptr;
+  FreeRange();
+}
+
+void CCodeTable::PutBack(const HeldRange& saved) {
+  FreeRange();
+  rangeBuffer = saved.buffer;
+  rangeLength = saved.length;
+  rangeTotal = saved.total;
+  rangeStart = saved.start;
+  rangeReusable = saved.reusable;
+  rangeFailed = saved.failed;
+  cursor = saved.cursor;
+  memcpy(seekCode, saved.seekCode, sizeof(seekCode));
+  memcpy(seekPos, saved.seekPos, sizeof(seekPos));
 }
 
 bool CCodeTable::Open(const char16_t* path) {
+  // The page on show may still be read on (paging) after the table is
+  // opened again: finish its range from the file it came from, and never
+  // take it for a range of the new one.
+  if (rangeBuffer != nullptr && rangeReusable) {
+    ReadUpTo(rangeTotal);
+    rangeReusable = false;
+  }
   Close();
   file = OpenExistingForRead(path, kShareRead);
   return file != InvalidFileHandle();
 }
 
-bool CCodeTable::LoadRange(int32_t start, int32_t end) {
-  FreeRange();
+bool CCodeTable::ReadUpTo(uint32_t offset) {
+  while (rangeLength <= offset) {
+    if (rangeBuffer == nullptr || !rangeReusable || rangeFailed || rangeLength >= rangeTotal) break;
+    uint32_t want = rangeTotal - rangeLength;
+    if (want > kReadPiece) want = kReadPiece;
+    uint32_t got = 0;
+    // The association step may have moved the file pointer: place it each time.
+    if (!SeekFileTo(file, rangeStart + rangeLength) || !ReadFileBytes(file, rangeBuffer + rangeLength, want, &got)) {
+      got = 0;
+    }
+    if (got > want) got = 0;
+    // A short read ends the range where it stopped.
+    if (got != want) rangeFailed = true;
+    rangeLength += got;
+    rangeBuffer[rangeLength] = 0;
+    if (got == 0) break;
+  }
+  return rangeLength > offset;
+}
+
+bool CCodeTable::HoldRange(int32_t start, int32_t end) {
   uint32_t size = 0;
-  if (!QueryFileSize(file, &size)) return false;
+  if (!QueryFileSize(file, &size)) {
+    FreeRange();
+    return false;
+  }
   // A start before the file or after the end of the range reads nothing.
-  if (start < 0 || uint32_t(start) > size) return false;
+  if (start < 0 || uint32_t(start) > size) {
+    FreeRange();
+    return false;
+  }
   uint32_t last = (end == -1 || end < 0 || uint32_t(end) > size) ? size : uint32_t(end);
-  if (last < uint32_t(start)) return false;
-  if (!SeekFileTo(file, uint32_t(start))) return false;
+  if (last < uint32_t(start)) {
+    FreeRange();
+    return false;
+  }
   uint32_t want = last - uint32_t(start);
+  // The same range of the same open file: keep what was read (the file is
+  // shared for reading only, so it cannot have changed).
+  if (rangeBuffer != nullptr && rangeReusable && !rangeFailed && rangeStart == uint32_t(start) &&
+      rangeTotal == want) {
+    cursor = nullptr;
+    return true;
+  }
+  FreeRange();
   rangeBuffer = static_cast<char*>(malloc(size_t(want) + 1));
   if (rangeBuffer == nullptr) return false;
-  uint32_t got = 0;
-  bool ok = ReadFileBytes(file, rangeBuffer, want, &got) && got == want;
-  // Whatever arrived (never more than asked for) stays terminated.
-  rangeBuffer[got] = 0;
-  rangeLength = got;
-  return ok;
+  rangeBuffer[0] = 0;
+  rangeStart = uint32_t(start);
+  rangeTotal = want;
+  rangeReusable = true;
+  if (want == 0) return true;
+  return ReadUpTo(0);
 }
+
+uint32_t CCodeTable::FindByte(char c, uint32_t from, uint32_t limit) {
+  uint32_t p = from;
+  while (p < limit) {
+    if (!ReadUpTo(p)) return limit;
+    uint32_t stop = rangeLength < limit ? rangeLength : limit;
+    const void* hit = memchr(rangeBuffer + p, c, size_t(stop - p));
+    if (hit != nullptr) return uint32_t(static_cast<const char*>(hit) - rangeBuffer);
+    p = stop;
+  }
+  return limit;
+}
+
+bool CCodeTable::LoadRange(int32_t start, int32_t end) {
+  if (!HoldRange(start, end)) return false;
+  if (rangeTotal > 0) ReadUpTo(rangeTotal - 1);
+  return !rangeFailed && rangeLength == rangeTotal;
+}
+
+namespace {
+
+// Whether the n bytes at p are key, reading them first.
+bool BeginsWith(CCodeTable* t, uint32_t p, const char* key, size_t n) {
+  if (n == 0) return true;
+  if (!t->ReadUpTo(p + uint32_t(n) - 1)) return false;
+  return memcmp(t->rangeBuffer + p, key, n) == 0;
+}
+
+// The first line at or after the line that starts at from that begins with
+// the n bytes of key, as an offset into the range; kSeekMissing when none does.
+// Looks for an LF followed by the key with a skip search (the last byte of
+// each window decides how far to move), reading on piece by piece.
+uint32_t FindLineFrom(CCodeTable* t, uint32_t from, const char* key, size_t n) {
+  if (BeginsWith(t, from, key, n)) return from;
+  unsigned char needle[kMaxCodeLetters + 1];
+  size_t m = n + 1;
+  needle[0] = '\n';
+  memcpy(needle + 1, key, n);
+  unsigned char shift[256];
+  memset(shift, int(m), sizeof(shift));
+  for (size_t k = 0; k + 1 < m; ++k) shift[needle[k]] = static_cast<unsigned char>(m - 1 - k);
+  const unsigned char last = needle[m - 1];
+  uint32_t pos = from;
+  for (;;) {
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(t->rangeBuffer);
+    uint32_t limit = t->rangeLength;
+    while (pos + m <= limit) {
+      unsigned char c = text[pos + m - 1];
+      if (c == last && memcmp(text + pos, needle, m - 1) == 0) return pos + 1;
+      pos += shift[c];
+    }
+    if (!t->ReadUpTo(pos + uint32_t(m) - 1)) return kSeekMissing;
+  }
+}
+
+}  // namespace
 
 bool CCodeTable::SeekCode(const char* code) {
   cursor = nullptr;
@@ -157,29 +315,52 @@ bool CCodeTable::SeekCode(const char* code) {
     ++n;
   }
   codeKey[n] = 0;
-  if (n >= 3 && strncmp(rangeBuffer, codeKey, n) != 0) {
-    char needle[kMaxCodeLetters + 2];
-    needle[0] = '\n';
-    memcpy(needle + 1, codeKey, n + 1);
-    const char* hit = strstr(rangeBuffer, needle);
-    if (hit == nullptr) return false;
-    cursor = const_cast<char*>(hit + 1);
-  } else {
+  // One- and two-letter codes own their whole range.
+  if (n < 3) {
     cursor = rangeBuffer;
+    return true;
   }
+  // Every line that begins with the code also begins with each of its
+  // prefixes, so its first line never lies before the first line of a
+  // prefix: the search starts from the longest prefix already sought.
+  size_t common = 0;
+  while (common < n && seekCode[common] != 0 && seekCode[common] == codeKey[common]) ++common;
+  uint32_t found = common >= n ? seekPos[n] : kSeekUnknown;
+  if (found == kSeekUnknown) {
+    uint32_t from = 0;
+    for (size_t j = common < n ? common : n - 1; j >= 3; --j) {
+      if (seekPos[j] != kSeekUnknown) {
+        from = seekPos[j];
+        break;
+      }
+    }
+    found = from == kSeekMissing ? kSeekMissing : FindLineFrom(this, from, codeKey, n);
+    if (common < n) {
+      // The code leaves the remembered one: remember it instead, with the
+      // positions of its prefixes that stay valid.
+      memcpy(seekCode, codeKey, n + 1);
+      for (size_t k = common + 1; k <= size_t(kMaxCodeLetters); ++k) seekPos[k] = kSeekUnknown;
+    }
+    seekPos[n] = found;
+  }
+  if (found == kSeekMissing) return false;
+  cursor = rangeBuffer + found;
   return true;
 }
 
 int32_t CCodeTable::FillCandidates(CCandidateList* list, int32_t skip, int32_t max) {
-  char* p = cursor;
-  if (p == nullptr) return 0;
+  if (cursor == nullptr || rangeBuffer == nullptr) return 0;
+  uint32_t p = uint32_t(cursor - rangeBuffer);
   int32_t i = 0;
   size_t keyLength = strlen(codeKey);
-  while (*p != 0) {
-    if (strncmp(p, codeKey, keyLength) != 0) break;
-    const char* lf = strchr(p, '\n');
-    if (lf == nullptr) break;
-    const char* blank = static_cast<const char*>(memchr(p, ' ', size_t(lf - p)));
+  while (ReadUpTo(p) && rangeBuffer[p] != 0) {
+    if (!BeginsWith(this, p, codeKey, keyLength)) break;
+    uint32_t lfAt = FindByte('\n', p, rangeTotal);
+    if (lfAt >= rangeTotal) break;
+    const char* line = rangeBuffer + p;
+    const char* lf = rangeBuffer + lfAt;
+    if (memchr(line, 0, size_t(lf - line)) != nullptr) break;
+    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lf - line)));
     if (blank == nullptr) break;
     const char* text = blank + 1;
     const char* textEnd = lf;
@@ -199,8 +380,8 @@ int32_t CCodeTable::FillCandidates(CCandidateList* list, int32_t skip, int32_t m
         list->Append(gbk);
       }
     }
-    p = const_cast<char*>(lf);
-    while (*p == '\r' || *p == '\n') ++p;
+    p = lfAt;
+    while (ReadUpTo(p) && (rangeBuffer[p] == '\r' || rangeBuffer[p] == '\n')) ++p;
   }
   return i;
 }

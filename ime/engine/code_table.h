@@ -18,7 +18,8 @@ class CIndexFiles {
   CIndexFiles();
   ~CIndexFiles();
 
-  // Loads \Windows\findindex.idx into associationText (null when missing or unreadable).
+  // Loads \Windows\findindex.idx into associationText (null when missing or
+  // unreadable) and sorts its lines for FindAssocRange.
   void LoadAssociationIndex();
   // Loads the whole prefix index with a NUL after it. False when absent.
   bool LoadPrefixIndex(const char16_t* path);
@@ -33,6 +34,24 @@ class CIndexFiles {
 
   char* associationText;  // process heap; owned
   char* prefixText;       // owned
+  // The association lines that can hold a key, as offsets into
+  // associationText, ordered by key (and by place in the file among equal
+  // keys), so a lookup is a binary search. Null when there are none.
+  uint32_t* assocOrder;   // owned
+  uint32_t assocCount;
+};
+
+// A range of the code table set aside while the association reads another.
+struct HeldRange {
+  char* buffer;
+  uint32_t length;
+  uint32_t total;
+  uint32_t start;
+  bool reusable;
+  bool failed;
+  char* cursor;
+  char seekCode[kMaxCodeLetters + 1];
+  uint32_t seekPos[kMaxCodeLetters + 1];
 };
 
 class CCodeTable {
@@ -41,25 +60,57 @@ class CCodeTable {
   ~CCodeTable();
 
   // Opens the table for reading with read sharing (closing a previous one).
+  // A range already held is read to its end first and no longer reused.
   bool Open(const char16_t* path);
-  // Reads bytes start up to end (-1 or beyond the file: its end) into the range buffer.
+  // Reads bytes start up to end (-1 or beyond the file: its end) into the
+  // range buffer, whole. The range already held is not read again.
   bool LoadRange(int32_t start, int32_t end);
+  // Makes bytes start up to end the held range, reading only its first
+  // piece; SeekCode, FillCandidates and FillAssociations read on as far as
+  // they need. The range already held is kept with what was read of it.
+  // False when the range is not in the file or its first piece cannot be read.
+  bool HoldRange(int32_t start, int32_t end);
   // Puts the cursor on the first line of the range that begins with the code.
+  // Searches on from the line of the longest code sought before in the same
+  // range that begins the code, or returns to it.
   bool SeekCode(const char* code);
   // Appends the texts of the lines at the cursor that begin with the code
   // key, skipping skip of them; returns the lines met, counted up to max + 1.
   int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max);
-  // Appends up to ten follow-on texts of key found in the range buffer.
-  void FillAssociations(CCandidateList* list, const char* key);
+  // Appends up to ten follow-on texts of key found in bytes [from, to) of
+  // the held range.
+  void FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to);
+  void FillAssociations(CCandidateList* list, const char* key) { FillAssociations(list, key, 0, UINT32_MAX); }
+  // Reads on until byte offset (within the range) is read or the range is
+  // whole. True when that byte is there.
+  bool ReadUpTo(uint32_t offset);
+  // The offset of the first byte c in [from, limit) of the range, reading on
+  // as needed; limit when there is none.
+  uint32_t FindByte(char c, uint32_t from, uint32_t limit);
   void Close();
   void FreeRange();
+  // Moves the held range out (the table then holds none) and back.
+  void SetAside(HeldRange* saved);
+  void PutBack(const HeldRange& saved);
 
-  char* rangeBuffer;       // owned; the last range read and a NUL
-  uint32_t rangeLength;    // bytes in rangeBuffer before its NUL
+  char* rangeBuffer;       // owned; room for the whole range and a NUL; the bytes read so far
+  uint32_t rangeLength;    // bytes in rangeBuffer before its NUL (read so far)
   PlatformHandle file;     // InvalidFileHandle() when none is open
   char* cursor;            // inside rangeBuffer, or null
   char codeKey[kMaxCodeLetters + 1];
+  uint32_t rangeTotal;     // bytes of the whole range
+  uint32_t rangeStart;     // its offset in the file
+  bool rangeReusable;      // the range came from the file open now
+  bool rangeFailed;        // a read fell short: the range ends where it stopped
+  // Where the cursor went for each length of seekCode (0 up to 15 letters):
+  // an offset into the range, kSeekUnknown, or kSeekMissing when no line of
+  // the range begins with that many letters of seekCode.
+  char seekCode[kMaxCodeLetters + 1];
+  uint32_t seekPos[kMaxCodeLetters + 1];
 };
+
+const uint32_t kSeekUnknown = 0xFFFFFFFFu;
+const uint32_t kSeekMissing = 0xFFFFFFFEu;
 
 // Loads the prefix index beside path (its last four characters replaced by
 // ".idx") and opens the table. False only for an empty path.

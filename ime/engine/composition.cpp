@@ -38,7 +38,7 @@ int32_t LookupCode() {
   ClearCandidates();
   int32_t fill = 0;
   int32_t start = -1, end = -1;
-  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.LoadRange(start, end) &&
+  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.HoldRange(start, end) &&
       CodeTable.SeekCode(codeBuffer)) {
     fill = CodeTable.FillCandidates(&CandidateList, 0, kPageLimit);
     PreferenceStep();

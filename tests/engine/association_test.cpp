@@ -268,4 +268,22 @@ TEST_F(AssociationTest, AKeyBeginningWithABlankEndsTheSearch) {
   EXPECT_EQ(end, -1);
 }
 
+TEST_F(AssociationTest, IndexLinesInAnyOrder) {
+  std::vector<std::string> lines = {"guo 国", "guo 国家", "ren 人", "ren 人民", "zhong 中", "zhong 中国"};
+  InstallLines(lines);
+  std::string guo = IndexLine("国", 0, LineOffset(lines, 2));
+  std::string ren = IndexLine("人", LineOffset(lines, 2), LineOffset(lines, 4));
+  std::string zhong = IndexLine("中", LineOffset(lines, 4), LineOffset(lines, 6));
+  for (const std::string& index : {guo + ren + zhong, zhong + ren + guo, ren + zhong + guo}) {
+    InstallAssociationIndex(index);
+    EXPECT_EQ(Commit("guo"), "国");
+    EXPECT_THAT(Candidates(), ElementsAre("家"));
+    EXPECT_EQ(Commit("ren"), "人");
+    EXPECT_THAT(Candidates(), ElementsAre("民"));
+    EXPECT_EQ(Commit("zhong"), "中");
+    EXPECT_THAT(Candidates(), ElementsAre("国"));
+    Press(kKeyEscape);
+  }
+}
+
 }  // namespace

@@ -182,4 +182,76 @@ TEST_F(CodeTableTest, MalformedFilesFallBackSilently) {
   }
 }
 
+// What a lookup must give: the consecutive lines from the first line of the
+// code's two-letter block that begins with the code (one block here).
+std::vector<std::string> Expected(const std::vector<std::string>& lines, const std::string& code, size_t skip = 0) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < lines.size() && lines[i].compare(0, code.size(), code) != 0) ++i;
+  for (; i < lines.size() && lines[i].compare(0, code.size(), code) == 0 && out.size() < size_t(kPageLimit); ++i) {
+    if (skip > 0) {
+      --skip;
+      continue;
+    }
+    out.push_back(lines[i].substr(lines[i].find(' ') + 1));
+  }
+  return out;
+}
+
+TEST_F(CodeTableTest, LookupsAfterEarlierCodesGiveWhatAFreshLookupGives) {
+  // Not sorted: longer codes before shorter ones, a code's lines apart.
+  const std::vector<std::string> lines = {"zhongguo 中国", "zh 这",    "zhong 中",   "zhon 终",   "zhongguoren 中国人",
+                                          "zhong 种",      "zho 着",   "zhonghua 中华", "zhu 住",   "zhong 钟",
+                                          "zhongwen 中文", "zhuo 桌"};
+  InstallLines(lines);
+  const char* codes[] = {"zho", "zhon", "zhong", "zhongg", "zhongguo", "zhongguor", "zhongg", "zhong", "zhon",
+                         "zho", "zhu",  "zhuo",  "zhuox",  "zhuoxy",   "zhuo",      "zhx",    "zhxy",  "zhongwen",
+                         "zhonghua", "zhong"};
+  for (const char* code : codes) {
+    int fill = Lookup(code);
+    std::vector<std::string> expected = Expected(lines, code);
+    EXPECT_EQ(Candidates(), expected) << code;
+    EXPECT_EQ(fill, expected.empty() ? -1 : int(expected.size())) << code;
+  }
+}
+
+TEST_F(CodeTableTest, ABigBlockGivesEveryCodeItsLines) {
+  // Some 60 KB in one block: codes begin on every side of where a read of
+  // part of the block would stop.
+  std::vector<std::string> lines;
+  const char* words[] = {"甲", "乙", "丙", "丁", "戊"};
+  for (int i = 0; i < 4000; ++i) {
+    std::string code = "sh";
+    for (int v = i / 40; v > 0; v /= 26) code += char('a' + v % 26);
+    lines.push_back(code + " " + words[i % 5] + std::to_string(i));
+  }
+  lines.push_back("shzz 尾");
+  InstallLines(lines);
+  const char* codes[] = {"shzz", "sh", "shb", "shbc", "shd", "shzzz", "shz", "shdd", "sha", "shcd"};
+  for (const char* code : codes) {
+    Lookup(code);
+    EXPECT_EQ(Candidates(), Expected(lines, code)) << code;
+  }
+  // Paging deep into the block.
+  for (size_t skip : {size_t(11), size_t(25), size_t(39)}) {
+    Lookup("shd", int(skip));
+    EXPECT_EQ(Candidates(), Expected(lines, "shd", skip)) << skip;
+  }
+  // The whole range, as the range read gives it.
+  int32_t start = -1, end = -1;
+  ASSERT_TRUE(IndexFiles.FindPrefixRange("sh", &start, &end));
+  ASSERT_TRUE(CodeTable.LoadRange(start, end));
+  EXPECT_EQ(CodeTable.rangeLength, MakeTable(lines).table.size());
+  EXPECT_EQ(std::string(CodeTable.rangeBuffer), MakeTable(lines).table);
+}
+
+TEST_F(CodeTableTest, ATableOpenedAgainIsReadAfresh) {
+  // The same range of a table of the same size, with other texts.
+  InstallLines({"ni 你", "ni 呢"});
+  EXPECT_EQ(Lookup("ni"), 2);
+  InstallLines({"ni 泥", "ni 尼"});
+  EXPECT_EQ(Lookup("ni"), 2);
+  EXPECT_THAT(Candidates(), ElementsAre("泥", "尼"));
+}
+
 }  // namespace

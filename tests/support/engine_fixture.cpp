@@ -56,7 +56,7 @@ int EngineTest::Lookup(const char* code, int skip, int max) {
   CandidateList.Clear();
   int32_t start = -1, end = -1;
   if (!IndexFiles.FindPrefixRange(code, &start, &end)) return -1;
-  if (!CodeTable.LoadRange(start, end)) return -1;
+  if (!CodeTable.HoldRange(start, end)) return -1;
   if (!CodeTable.SeekCode(code)) return -1;
   return CodeTable.FillCandidates(&CandidateList, skip, max);
 }

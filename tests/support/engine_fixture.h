@@ -34,7 +34,8 @@ class EngineTest : public DeviceTest {
   // Writes the files and opens them as the SIP window does.
   void InstallTable(const TableFiles& files);
   void InstallLines(const std::vector<std::string>& lines) { InstallTable(MakeTable(lines)); }
-  // Runs a code's lookup: prefix range, range, cursor, then one page.
+  // Runs a code's lookup as the engine does: prefix range, range held
+  // (read as far as needed), cursor, then one page.
   // Returns the fill result, or -1 when one of the first three steps failed.
   int Lookup(const char* code, int skip = 0, int max = kPageLimit);
   // The candidates now in the list, as UTF-8.
