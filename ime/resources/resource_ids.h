@@ -19,6 +19,7 @@
 #define IDC_OPTION_IM_NAME 1008              // combo box with the input method's name
 #define IDC_OPTION_DISABLE_DEFAULT_IME 1009  // check box: take the default IME out of use
 #define IDC_OPTION_CURFOLLOW 1010            // check box: caret following
+#define IDC_OPTION_PARTIAL_SELECT 1011       // check box: partial selection
 #define IDC_OPTION_LABEL (-1)                // the combo box's label (stored as 0xFFFF)
 
 // Strings: the input method's display name.

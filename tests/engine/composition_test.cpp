@@ -271,6 +271,7 @@ TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   EXPECT_EQ(Option4ChOnly, 0);
   EXPECT_EQ(Option4ChStop, 1);
   EXPECT_EQ(OptionCurfollow, 0);
+  EXPECT_EQ(OptionPartialSelect, 0);
   // Not at five letters.
   SetOption(u"4ChStop", 0);
   SetOption(u"4ChOnly", 1);
@@ -288,6 +289,7 @@ TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   EXPECT_EQ(Option4ChOnly, 0);
   EXPECT_EQ(Option4ChStop, 0);
   EXPECT_EQ(OptionCurfollow, 1);
+  EXPECT_EQ(OptionPartialSelect, 1);
 }
 
 TEST_F(CompositionTest, WithoutATableLettersStillCompose) {

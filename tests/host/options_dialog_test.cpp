@@ -11,8 +11,10 @@
 
 namespace {
 
-const int kBoxes[4] = {1003, 1004, 1009, 1010};
-const char16_t* const kValues[4] = {u"4ChOnly", u"4ChStop", u"DisableDefaultIME", u"Curfollow"};
+const int kOptions = 5;
+const int kBoxes[kOptions] = {1003, 1004, 1009, 1010, 1011};
+const char16_t* const kValues[kOptions] = {u"4ChOnly", u"4ChStop", u"DisableDefaultIME", u"Curfollow",
+                                           u"PartialSelect"};
 const int32_t kAbsent = -1;
 
 std::string DwordBytes(uint32_t v) {
@@ -101,13 +103,13 @@ class OptionsDialogTest : public TekaObjectTest {
   // The layout holds the platform's name when the library is loaded.
   void BeforeLoad() override {
     ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kOptions; ++i) {
       if (preset_[i] != kAbsent) {
         ASSERT_TRUE(PresetRegistryValue(kSettingsKey, kValues[i], kRegDword, DwordBytes(uint32_t(preset_[i]))));
       }
     }
   }
-  int32_t preset_[4] = {kAbsent, kAbsent, kAbsent, kAbsent};
+  int32_t preset_[kOptions] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
 };
 
 struct ControlRow {
@@ -129,7 +131,9 @@ const ControlRow kTemplate[] = {
     {0xFFFF, L"Static", L"输入法:", {4, 6, 40, 8}, kChild | SS_LEFT | WS_GROUP},
     {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, L"Button", L"光标跟随", {4, 49, 72, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1011, L"Button", L"分词选择", {4, 60, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
+const int kTemplateControls = int(sizeof kTemplate / sizeof kTemplate[0]);
 
 // Position and size are mapped from dialog units each on its own, as the
 // dialog manager does.
@@ -162,7 +166,7 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
   const LONG kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   EXPECT_EQ(style & kDialogStyle, kDialogStyle);
   EXPECT_EQ(style & WS_CHILD, 0);
-  RECT size = InPixels(dialog, RECT{0, 0, 135, 79});
+  RECT size = InPixels(dialog, RECT{0, 0, 135, 90});
   RECT client;
   GetClientRect(dialog, &client);
   EXPECT_EQ(client.right, size.right);
@@ -204,7 +208,20 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
     }
     control = GetWindow(control, GW_HWNDNEXT);
   }
-  EXPECT_EQ(control, nullptr) << "no control beyond the template's eight";
+  EXPECT_EQ(control, nullptr) << "no control beyond the template's nine";
+
+  // The last box shares the buttons' row: its label is whole and it stays
+  // clear of OK.
+  HWND partial = run.Item(1011);
+  RECT box = InDialog(dialog, partial);
+  EXPECT_LE(box.right, InDialog(dialog, run.Item(IDOK)).left);
+  HDC dc = GetDC(partial);
+  HGDIOBJ old = SelectObject(dc, hfont);
+  SIZE label = {};
+  GetTextExtentPoint32W(dc, L"分词选择", 4, &label);
+  SelectObject(dc, old);
+  ReleaseDC(partial, dc);
+  EXPECT_LE(label.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4, box.right - box.left);
 
   // The combo box lists the input method's name, selected.
   HWND names = run.Item(1008);
@@ -267,17 +284,17 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
   EXPECT_EQ(t.Dword(), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(t.Dword(), 0u);  // no extended style
   uint16_t count = t.Word();
-  EXPECT_EQ(count, 8);
+  EXPECT_EQ(count, kTemplateControls);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 135);
-  EXPECT_EQ(t.Short(), 79);
+  EXPECT_EQ(t.Short(), 90);
   EXPECT_EQ(t.SzOrOrd(), L"");  // no menu
   EXPECT_EQ(t.SzOrOrd(), L"");  // no class of its own
   EXPECT_EQ(t.SzOrOrd(), L"Teka选项");
   EXPECT_EQ(t.Word(), 10);
   EXPECT_EQ(t.SzOrOrd(), L"Tahoma");
-  for (int i = 0; i < count && i < 8; ++i) {
+  for (int i = 0; i < count && i < kTemplateControls; ++i) {
     const ControlRow& row = kTemplate[i];
     SCOPED_TRACE(row.id);
     t.AlignDword(base);
@@ -296,13 +313,13 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
 
 struct DialogCase {
   const char* name;
-  int32_t preset[4];  // 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow; kAbsent: not stored
-  bool panel;         // a panel window was made before the dialog opens
-  int ticks[4];       // boxes 1003, 1004, 1009, 1010 at opening
-  int clicks[4];      // boxes clicked, 0 ends the list
-  bool chooseName;    // the combo box's entry chosen
+  int32_t preset[kOptions];  // 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow, PartialSelect; kAbsent: not stored
+  bool panel;                // a panel window was made before the dialog opens
+  int ticks[kOptions];       // boxes 1003, 1004, 1009, 1010, 1011 at opening
+  int clicks[kOptions];      // boxes clicked, 0 ends the list
+  bool chooseName;           // the combo box's entry chosen
   int button;
-  int64_t after[4];   // stored afterwards; kAbsent: not stored
+  int64_t after[kOptions];   // stored afterwards; kAbsent: not stored
   const char16_t* imeFileAfter;
 };
 
@@ -310,30 +327,39 @@ void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
 const int32_t A = kAbsent;
 const DialogCase kDialogCases[] = {
-    // At load only the takeover has set a flag: DisableDefaultIME, to 1.
-    {"NothingStoredNoPanelCancel", {A, A, A, A}, false, {0, 0, 1, 0}, {}, false, IDCANCEL, {A, A, A, A}, u"_myime.dll"},
+    // At load only the takeover has set a flag: DisableDefaultIME, to 1;
+    // partial selection is on from the start.
+    {"NothingStoredNoPanelCancel", {A, A, A, A, A}, false, {0, 0, 1, 0, 1}, {}, false, IDCANCEL, {A, A, A, A, A},
+     u"_myime.dll"},
     // Making the panel window sets the engine's defaults.
-    {"NothingStoredPanelMadeOk", {A, A, A, A}, true, {0, 0, 1, 1}, {}, false, IDOK, {0, 0, 1, 1}, u"_myime.dll"},
-    {"NothingStoredNoPanelOk", {A, A, A, A}, false, {0, 0, 1, 0}, {}, false, IDOK, {0, 0, 1, 0}, u"_myime.dll"},
-    {"StoredValuesTickTheBoxes", {1, 1, 0, 0}, false, {1, 1, 0, 0}, {}, false, IDCANCEL, {1, 1, 0, 0}, u"msime.dll"},
-    {"StoredValuesOverThePanelDefaults", {1, A, A, A}, true, {1, 0, 1, 1}, {}, false, IDCANCEL, {1, A, A, A},
+    {"NothingStoredPanelMadeOk", {A, A, A, A, A}, true, {0, 0, 1, 1, 1}, {}, false, IDOK, {0, 0, 1, 1, 1},
      u"_myime.dll"},
-    {"NonZeroIsStoredAsOne", {7, 0, 2, 0x100}, false, {1, 0, 1, 1}, {}, false, IDOK, {1, 0, 1, 1}, u"_myime.dll"},
-    {"ClicksAreStoredAtOk", {0, 0, 1, 1}, false, {0, 0, 1, 1}, {1003, 1004, 1010}, false, IDOK, {1, 1, 1, 0},
+    {"NothingStoredNoPanelOk", {A, A, A, A, A}, false, {0, 0, 1, 0, 1}, {}, false, IDOK, {0, 0, 1, 0, 1},
      u"_myime.dll"},
-    {"UntickingRestoresTheSavedName", {0, 0, 1, 1}, false, {0, 0, 1, 1}, {1009}, false, IDOK, {0, 0, 0, 1},
+    {"StoredValuesTickTheBoxes", {1, 1, 0, 0, 0}, false, {1, 1, 0, 0, 0}, {}, false, IDCANCEL, {1, 1, 0, 0, 0},
      u"msime.dll"},
-    {"TickingReplacesTheName", {0, 0, 0, 1}, false, {0, 0, 0, 1}, {1009}, false, IDOK, {0, 0, 1, 1}, u"_myime.dll"},
-    {"CancelAfterClicksStoresNothing", {A, A, A, A}, true, {0, 0, 1, 1}, {1003, 1009, 1010}, false, IDCANCEL,
-     {A, A, A, A}, u"_myime.dll"},
-    {"ChoosingTheNameChangesNothing", {A, 1, A, A}, false, {0, 1, 1, 0}, {}, true, IDCANCEL, {A, 1, A, A},
+    {"StoredValuesOverThePanelDefaults", {1, A, A, A, A}, true, {1, 0, 1, 1, 1}, {}, false, IDCANCEL,
+     {1, A, A, A, A}, u"_myime.dll"},
+    {"NonZeroIsStoredAsOne", {7, 0, 2, 0x100, 5}, false, {1, 0, 1, 1, 1}, {}, false, IDOK, {1, 0, 1, 1, 1},
      u"_myime.dll"},
+    {"ClicksAreStoredAtOk", {0, 0, 1, 1, 1}, false, {0, 0, 1, 1, 1}, {1003, 1004, 1010, 1011}, false, IDOK,
+     {1, 1, 1, 0, 0}, u"_myime.dll"},
+    {"PartialSelectStoredOffIsTickedOnAtOk", {A, A, A, A, 0}, true, {0, 0, 1, 1, 0}, {1011}, false, IDOK,
+     {0, 0, 1, 1, 1}, u"_myime.dll"},
+    {"UntickingRestoresTheSavedName", {0, 0, 1, 1, 0}, false, {0, 0, 1, 1, 0}, {1009}, false, IDOK,
+     {0, 0, 0, 1, 0}, u"msime.dll"},
+    {"TickingReplacesTheName", {0, 0, 0, 1, 0}, false, {0, 0, 0, 1, 0}, {1009, 1011}, false, IDOK,
+     {0, 0, 1, 1, 1}, u"_myime.dll"},
+    {"CancelAfterClicksStoresNothing", {A, A, A, A, A}, true, {0, 0, 1, 1, 1}, {1003, 1009, 1010, 1011}, false,
+     IDCANCEL, {A, A, A, A, A}, u"_myime.dll"},
+    {"ChoosingTheNameChangesNothing", {A, 1, A, A, A}, false, {0, 1, 1, 0, 1}, {}, true, IDCANCEL,
+     {A, 1, A, A, A}, u"_myime.dll"},
 };
 
 class OptionsDialogCaseTest : public OptionsDialogTest, public ::testing::WithParamInterface<DialogCase> {
  protected:
   void BeforeLoad() override {
-    for (int i = 0; i < 4; ++i) preset_[i] = GetParam().preset[i];
+    for (int i = 0; i < kOptions; ++i) preset_[i] = GetParam().preset[i];
     OptionsDialogTest::BeforeLoad();
   }
 };
@@ -345,7 +371,7 @@ TEST_P(OptionsDialogCaseTest, TicksThenButton) {
 
   DialogRun run(im_);
   ASSERT_TRUE(run.WaitForDialog());
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(run.Tick(kBoxes[i]), c.ticks[i]) << "box " << kBoxes[i];
+  for (int i = 0; i < kOptions; ++i) EXPECT_EQ(run.Tick(kBoxes[i]), c.ticks[i]) << "box " << kBoxes[i];
   for (int id : c.clicks) {
     if (id != 0) run.Click(id);
   }
@@ -359,7 +385,7 @@ TEST_P(OptionsDialogCaseTest, TicksThenButton) {
   ASSERT_TRUE(run.WaitForEnd());
   EXPECT_EQ(run.result, 0x00040000);
 
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(StoredDword(kValues[i]), c.after[i]) << Utf8(kValues[i]);
+  for (int i = 0; i < kOptions; ++i) EXPECT_EQ(StoredDword(kValues[i]), c.after[i]) << Utf8(kValues[i]);
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
   im_->Deselect();
 }
@@ -398,6 +424,7 @@ TEST_F(MissingValueTest, KeepsTheFlagOfTheLastOpening) {
   EXPECT_EQ(StoredDword(u"4ChStop"), 0);
   EXPECT_EQ(StoredDword(u"DisableDefaultIME"), 1);
   EXPECT_EQ(StoredDword(u"Curfollow"), 0);
+  EXPECT_EQ(StoredDword(u"PartialSelect"), 1);
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ const ControlCase kControls[] = {
     {0xFFFF, 0x82, L"Static", 4, 6, 40, 8, L"输入法:", kChildVisible | SS_LEFT | WS_GROUP},
     {1009, 0x80, L"Button", 4, 38, 127, 10, L"禁止系统默认IME输入法", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, 0x80, L"Button", 4, 49, 72, 10, L"光标跟随", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1011, 0x80, L"Button", 4, 60, 46, 10, L"分词选择", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 const int kControlCount = sizeof kControls / sizeof kControls[0];
 
@@ -185,7 +186,7 @@ class TemplateReader {
   bool overrun_ = false;
 };
 
-TEST(OptionsDialog, TemplateHoldsTheEightControlsExactly) {
+TEST(OptionsDialog, TemplateHoldsTheNineControlsExactly) {
   HRSRC found = FindResourceW(Module(), MAKEINTRESOURCEW(IDD_OPTIONS), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
   ASSERT_NE(found, nullptr);
   TemplateReader t(LockResource(LoadResource(Module(), found)), SizeofResource(Module(), found));
@@ -196,7 +197,7 @@ TEST(OptionsDialog, TemplateHoldsTheEightControlsExactly) {
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 135);
-  EXPECT_EQ(t.Short(), 79);
+  EXPECT_EQ(t.Short(), 90);
   std::wstring name;
   EXPECT_EQ(t.NameOrOrdinal(&name), 0);
   EXPECT_EQ(name, L"") << "menu";

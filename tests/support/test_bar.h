@@ -140,8 +140,10 @@ struct KeyResult {
   std::string committed;  // UTF-8
 };
 
-// The engine with a bar, a fresh code table device, an empty composition,
-// the options at their defaults and no settings key.
+// The engine with a bar, a fresh code table device, an empty composition and
+// the options at their defaults, but for partial selection: the settings key
+// holds only "PartialSelect" 0, so the plain engine is what these tests see
+// unless they switch it on.
 class KeyEngineTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -150,6 +152,8 @@ class KeyEngineTest : public EngineTest {
     Option4ChOnly = 0;
     Option4ChStop = 0;
     OptionCurfollow = 1;
+    OptionPartialSelect = 0;
+    SetOption(u"PartialSelect", 0);
     codeBuffer[0] = 0;
     pageOffset = 0;
     shownCount = 0;
@@ -165,6 +169,7 @@ class KeyEngineTest : public EngineTest {
   void TearDown() override {
     bar_.Close();
     DeleteRegistryTree(kSettingsKey);
+    OptionPartialSelect = 1;
     EngineTest::TearDown();
   }
 

@@ -173,18 +173,20 @@ TEST_F(SipWindowTest, AKeyAnotherProgramHoldsIsSimplyNotCaptured) {
 TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
   const struct {
     PanelOptions stored;
-    int assoc, freqAdjust, curfollow;
+    int assoc, freqAdjust, curfollow, partialSelect;
   } cases[] = {
-      {{-1, -1, -1}, 0, 0, 1},  // no values: the defaults
-      {{1, 1, 0}, 1, 1, 0},
-      {{0, 5, 1}, 0, 5, 1},
+      {{-1, -1, -1, -1}, 0, 0, 1, 1},  // no values: the defaults
+      {{1, 1, 0, 0}, 1, 1, 0, 0},
+      {{0, 5, 1, 3}, 0, 5, 1, 3},
   };
   for (const auto& c : cases) {
-    Option4ChOnly = Option4ChStop = OptionCurfollow = 7;
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
+    Option4ChOnly = Option4ChStop = OptionCurfollow = OptionPartialSelect = 7;
     OpenPanel(c.stored);
     EXPECT_EQ(Option4ChOnly, c.assoc);
     EXPECT_EQ(Option4ChStop, c.freqAdjust);
     EXPECT_EQ(OptionCurfollow, c.curfollow);
+    EXPECT_EQ(OptionPartialSelect, c.partialSelect);
     ClosePanel();
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
   }

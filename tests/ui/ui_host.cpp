@@ -66,6 +66,7 @@ void UiTest::SetUp() {
   DeviceTest::SetUp();
   SetUpModuleOnce();
   DeleteSettings();
+  WriteOptions(PanelOptions{});
   Panel = kPanelStateAtLoad;
   HostCallback = &host_;
   probe_ = CreateWindowExW(0, kProbeClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance, nullptr);
@@ -86,6 +87,7 @@ void UiTest::TearDown() {
   codeBuffer[0] = 0;
   DeleteSettings();
   Option4ChOnly = Option4ChStop = OptionCurfollow = 0;
+  OptionPartialSelect = 1;
   EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
   DeviceTest::TearDown();
 }
@@ -132,7 +134,10 @@ void UiTest::WriteOptions(const PanelOptions& options) {
   const struct {
     const wchar_t* name;
     int value;
-  } values[] = {{L"4ChOnly", options.assoc}, {L"4ChStop", options.freqAdjust}, {L"Curfollow", options.curfollow}};
+  } values[] = {{L"4ChOnly", options.assoc},
+                {L"4ChStop", options.freqAdjust},
+                {L"Curfollow", options.curfollow},
+                {L"PartialSelect", options.partialSelect}};
   for (const auto& v : values) {
     if (v.value < 0) continue;
     const DWORD data = static_cast<DWORD>(v.value);

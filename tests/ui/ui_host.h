@@ -23,6 +23,7 @@ struct PanelOptions {
   int assoc = -1;      // "4ChOnly"; -1 leaves the value out
   int freqAdjust = -1; // "4ChStop"
   int curfollow = -1;  // "Curfollow"
+  int partialSelect = 0;  // "PartialSelect": these tests run with it off unless they say otherwise
 };
 
 class UiTest : public DeviceTest {
