@@ -263,6 +263,8 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
 
 void EngineAfterCommit(const char16_t* text) {
   if (text == nullptr || text[0] == 0 || IndexFiles.associationText == nullptr) return;
+  // A commit that left letters spelled shows their candidates, not follow-on words.
+  if (codeBuffer[0] != 0) return;
   int units = 0;
   while (text[units] != 0 && units <= kMaxCommittedUnits) ++units;
   if (units > kMaxCommittedUnits) return;

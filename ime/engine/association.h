@@ -2,5 +2,6 @@
 #pragma once
 
 // Looks the committed text (at most 2 UTF-16 units) up in the association
-// index and fills the candidate list and line with what follows it.
+// index and fills the candidate list and line with what follows it. Does
+// nothing while letters are still spelled (a commit that left some).
 void EngineAfterCommit(const char16_t* text);

@@ -348,7 +348,7 @@ bool CCodeTable::SeekCode(const char* code) {
   return true;
 }
 
-int32_t CCodeTable::FillCandidates(CCandidateList* list, int32_t skip, int32_t max) {
+int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, bool exact) {
   if (cursor == nullptr || rangeBuffer == nullptr) return 0;
   uint32_t p = uint32_t(cursor - rangeBuffer);
   int32_t i = 0;
@@ -362,12 +362,14 @@ int32_t CCodeTable::FillCandidates(CCandidateList* list, int32_t skip, int32_t m
     if (memchr(line, 0, size_t(lf - line)) != nullptr) break;
     const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lf - line)));
     if (blank == nullptr) break;
+    // A longer code's line is passed over without being counted.
+    bool counts = !exact || blank == line + keyLength;
     const char* text = blank + 1;
     const char* textEnd = lf;
     if (textEnd > text && textEnd[-1] == '\r') --textEnd;
-    if (skip > 0) {
-      --skip;
-    } else {
+    if (counts && *skip > 0) {
+      --*skip;
+    } else if (counts) {
       ++i;
       if (i > max) break;
       // A text longer than a candidate can hold is skipped rather than cut,

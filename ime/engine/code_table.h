@@ -76,7 +76,10 @@ class CCodeTable {
   bool SeekCode(const char* code);
   // Appends the texts of the lines at the cursor that begin with the code
   // key, skipping skip of them; returns the lines met, counted up to max + 1.
-  int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max);
+  int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max) { return FillLines(list, &skip, max, false); }
+  // The same walk with *skip passed over and left at what remains of it;
+  // with exact only the lines whose code is the code key itself count.
+  int32_t FillLines(CCandidateList* list, int32_t* skip, int32_t max, bool exact);
   // Appends up to ten follow-on texts of key found in bytes [from, to) of
   // the held range.
   void FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to);

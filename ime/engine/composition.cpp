@@ -7,6 +7,7 @@
 
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/engine_objects.h"
+#include "ime/engine/partial_select.h"
 #include "ime/settings/options.h"
 #include "ime/settings/registry_key.h"
 
@@ -21,15 +22,18 @@ const size_t kOptionsRereadLetters = 4;
 
 void ClearCandidates() {
   CandidateList.Clear();
+  ClearCandidateCuts();
   ResetCandidateLine();
 }
 
 // On the first page, while frequency adjustment is on, the remembered
-// candidate of the code changes places with the first one.
+// candidate of the code changes places with the first one. The record is
+// of the code's own candidates, so a word of its leading syllables is never
+// moved.
 void PreferenceStep() {
   if (pageOffset != 0 || Option4ChStop == 0) return;
   int32_t n = FreqStore.Lookup(codeBuffer);
-  if (n != -1) CandidateList.SwapWithFirst(n);
+  if (n != -1 && CandidateCut(0) == 0 && CandidateCut(n) == 0) CandidateList.SwapWithFirst(n);
 }
 
 // Looks the code up afresh; returns the fill result (0 when a step failed).
@@ -38,10 +42,17 @@ int32_t LookupCode() {
   ClearCandidates();
   int32_t fill = 0;
   int32_t start = -1, end = -1;
-  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.HoldRange(start, end) &&
-      CodeTable.SeekCode(codeBuffer)) {
-    fill = CodeTable.FillCandidates(&CandidateList, 0, kPageLimit);
-    PreferenceStep();
+  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.HoldRange(start, end)) {
+    bool sought = CodeTable.SeekCode(codeBuffer);
+    if (OptionPartialSelect != 0) {
+      // A code without lines of its own may still have words of its
+      // leading syllables in the block.
+      fill = FillWholeList(&CandidateList, codeBuffer, 0, kPageLimit);
+      PreferenceStep();
+    } else if (sought) {
+      fill = CodeTable.FillCandidates(&CandidateList, 0, kPageLimit);
+      PreferenceStep();
+    }
   }
   SetCompositionText(codeBuffer);
   return fill;
@@ -50,7 +61,8 @@ int32_t LookupCode() {
 // Reads the page at pageOffset from the cursor of the last lookup.
 int32_t Refill() {
   ClearCandidates();
-  int32_t fill = CodeTable.FillCandidates(&CandidateList, pageOffset, kPageLimit);
+  int32_t fill = OptionPartialSelect != 0 ? FillWholeList(&CandidateList, codeBuffer, pageOffset, kPageLimit)
+                                          : CodeTable.FillCandidates(&CandidateList, pageOffset, kPageLimit);
   PreferenceStep();
   return fill;
 }
@@ -94,6 +106,20 @@ int32_t Select(int32_t key, int index, char16_t* out) {
     return 1;
   }
   CandidateList.GetText(index, out);
+  int32_t cut = composing ? CandidateCut(index) : 0;
+  if (cut > 0) {
+    // A word of the code's leading syllables: it is committed, and the
+    // letters after them stay spelled and are looked up at once. Nothing is
+    // recorded, as the word is not one of the code's own.
+    size_t length = strlen(codeBuffer);
+    if (size_t(cut) < length) {
+      memmove(codeBuffer, codeBuffer + cut, length - size_t(cut) + 1);
+    } else {
+      codeBuffer[0] = 0;
+    }
+    PageStack.Clear();
+    return Tail(LookupCode());
+  }
   // Recorded whatever 4ChStop says, so the preference is there once it is on.
   if (index >= 1 && index <= 9 && composing) FreqStore.Toggle(codeBuffer, index);
   EmptyCode();

@@ -1,0 +1,27 @@
+// Partial selection: where a code's own candidates end, its list goes on with
+// the words of its leading syllables, so that a phrase typed as one spelling
+// can be taken a word at a time. The option "PartialSelect" switches it on.
+#pragma once
+
+#include <cstdint>
+
+class CCandidateList;
+
+// How many leading letters of the code candidate index of the page stands
+// for: 0 for the code's own candidates, for association texts and for
+// indexes outside the page.
+int32_t CandidateCut(int index);
+// Makes every entry of the page the code's own again; run whenever the
+// candidate list is cleared.
+void ClearCandidateCuts();
+
+// Fills one page of the whole list of the code into list: first the lines at
+// the code table's cursor that begin with its code key (as a page of the
+// code alone holds them; none when there is no cursor), then, for each
+// leading part of the code that ends at a syllable boundary, longest first,
+// the lines whose code is exactly that part, in table order. Those lines lie
+// in the range buffer already held, which belongs to the code's first two
+// letters. skip entries of the whole list are passed over, the next up to
+// max are appended; returns the entries met after the skipped ones, counted
+// up to max + 1, as a page of the code alone counts its lines.
+int32_t FillWholeList(CCandidateList* list, const char* code, int32_t skip, int32_t max);
