@@ -1,15 +1,15 @@
 // The device program's command line.
 //
-//   device.exe [--vga] [--install | --no-install] [--cab FOLDER] [--trace] [--script FILE]
-//   device.exe --uninstall [--cab FOLDER]
+//   device.exe [--vga] [--install | --no-install] [--cab FILE.cab] [--trace] [--script FILE]
+//   device.exe --uninstall
 //
 // --vga        a 480 x 640 device (display scale 2); the screen must be that big
-// --install    play the cabinet installer before starting, even when installed
+// --install    install the cabinet before starting, even when installed
 // --no-install never install (the default installs when the class is not registered)
-// --cab FOLDER where the cabinet's files are (default: the folder cab beside device.exe)
+// --cab FILE   the cabinet to install (default: Teka.cab beside device.exe)
 // --trace      print every call the input method makes on the host
 // --script     run a script of taps and keys, then exit with 0 when every expectation held
-// --uninstall  play the cabinet's removal and exit
+// --uninstall  remove what was installed (from the installer's record) and exit
 #pragma once
 
 #include <windows.h>
@@ -21,7 +21,7 @@ struct DeviceArgs {
   InstallChoice install = kInstallIfMissing;
   bool uninstall = false;
   bool trace = false;
-  wchar_t cab[MAX_PATH] = {};     // empty: the default folder
+  wchar_t cab[MAX_PATH] = {};     // empty: the default cabinet
   wchar_t script[MAX_PATH] = {};  // empty: interactive
 };
 

@@ -1,5 +1,5 @@
-// device.exe: the simulated handheld. Plays the cabinet installer when the
-// input method is not installed yet, then shows the note-taking application
+// device.exe: the simulated handheld. Installs the product's cabinet when
+// the input method is not installed yet, then shows the note-taking application
 // with the input panel, interactively or running a script.
 #include <windows.h>
 #include <commctrl.h>
@@ -55,7 +55,7 @@ int RunDevice(HINSTANCE instance, const DeviceArgs& args, const wchar_t* cab) {
   bool started = StartInputMethod();
   int result = 0;
   if (args.script[0] != 0) {
-    result = started ? RunScript(args.script, cab, args.trace) : 1;
+    result = started ? RunScript(args.script, args.trace) : 1;
   } else {
     result = MessageLoop();
   }
@@ -75,8 +75,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t error[256];
   if (argv == nullptr || !ParseDeviceArgs(argc, argv, &args, error, 256)) {
     PrintLine(L"device: %ls", argv == nullptr ? L"no command line" : error);
-    PrintLine(L"usage: device.exe [--vga] [--install | --no-install] [--cab FOLDER] [--trace] [--script FILE]");
-    PrintLine(L"       device.exe --uninstall [--cab FOLDER]");
+    PrintLine(L"usage: device.exe [--vga] [--install | --no-install] [--cab FILE.cab] [--trace] [--script FILE]");
+    PrintLine(L"       device.exe --uninstall");
     return 2;
   }
   LocalFree(argv);
@@ -85,7 +85,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t cab[MAX_PATH];
   if (args.cab[0] != 0) {
     lstrcpynW(cab, args.cab, MAX_PATH);
-  } else if (!DefaultCabFolder(cab, MAX_PATH)) {
+  } else if (!DefaultCabinet(cab, MAX_PATH)) {
     PrintLine(L"device: cannot find the folder of device.exe");
     return 2;
   }
@@ -99,7 +99,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  int result = args.uninstall ? (UninstallProduct(cab) ? 0 : 1) : RunDevice(instance, args, cab);
+  int result = args.uninstall ? (UninstallProduct() ? 0 : 1) : RunDevice(instance, args, cab);
   CoUninitialize();
   return result;
 }

@@ -2,35 +2,46 @@
 
 #include <shlobj.h>
 
+#include <cstdarg>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "DuloSetup/setup_hooks.h"
 #include "device/pump.h"
 #include "device/text_utf8.h"
 #include "platform/device/sip_api.h"
+#include "tools/cab/cab_package.h"
 
 namespace {
 
-struct CabinetFile {
-  const wchar_t* name;
-  bool toProgramFiles;  // into \Program Files\Teka, else into \Windows
-};
-
-const CabinetFile kCabinetFiles[] = {
-    {L"TekaCE.dll", false},  {L"Total_MB.txt", false}, {L"Total_MB.idx", false}, {L"findindex.idx", false},
-    {L"duloce.htm", false},  {L"TekaReg.exe", true},   {L"TekaUnReg.exe", true},
-};
-
-const wchar_t kWindowsFolder[] = L"\\Windows";
-const wchar_t kProductFolder[] = L"\\Teka";
+const wchar_t kAppMgrFolder[] = L"\\Windows\\AppMgr";
+const wchar_t kRecordSuffix[] = L".installed";
 const wchar_t kToolCaption[] = L"Teka";     // TekaReg's and TekaUnReg's messages
 const wchar_t kSetupCaption[] = L"失败";     // DuloSetup's messages
 const DWORD kToolWaitMs = 30000;
+const DWORD kRecordMaxBytes = 64 * 1024;
+const int kInstallExitUninstall = 1;      // Install_Exit asks to remove the application again
+const int kInitCancel = 1;                // Install_Init or Uninstall_Init cancels
+// This device is an x86 one: it takes cabinets for any processor (0) and for the x86 family.
+const uint32_t kDeviceProcessors[] = {0, 386, 486, 586, 686};
+
+void Say(wchar_t* why, int units, const wchar_t* format, ...) {
+  if (why == nullptr || units <= 0) return;
+  va_list args;
+  va_start(args, format);
+  int n = _vsnwprintf(why, units, format, args);
+  va_end(args);
+  if (n < 0 || n >= units) why[units - 1] = 0;
+}
 
 bool JoinPath(wchar_t* out, int units, const wchar_t* folder, const wchar_t* name) {
   int n = _snwprintf(out, units, L"%ls\\%ls", folder, name);
   return n > 0 && n < units;
 }
+
+// Names from the installation data are printable ASCII (the package checked them).
+std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 bool ExeFolder(wchar_t* out, int units) {
   DWORD n = GetModuleFileNameW(nullptr, out, units);
@@ -41,17 +52,20 @@ bool ExeFolder(wchar_t* out, int units) {
   return true;
 }
 
-bool ProductProgramFolder(wchar_t* out, int units) {
-  wchar_t programs[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE)) return false;
-  int n = _snwprintf(out, units, L"%ls%ls", programs, kProductFolder);
-  return n > 0 && n < units;
-}
-
-bool TargetPath(const CabinetFile& file, wchar_t* out, int units) {
-  if (!file.toProgramFiles) return JoinPath(out, units, kWindowsFolder, file.name);
-  wchar_t folder[MAX_PATH];
-  return ProductProgramFolder(folder, MAX_PATH) && JoinPath(out, units, folder, file.name);
+// The device path of %CEn%: the Program Files folder as the shell names it,
+// the other standard folders as the Pocket PC places them.
+bool StandardFolder(int n, std::wstring* out) {
+  const char* pocketPc = StandardFolderPath(n);
+  if (pocketPc == nullptr) return false;
+  std::wstring path = Widen(pocketPc);
+  const std::wstring programFiles = L"\\Program Files";
+  if (path.compare(0, programFiles.size(), programFiles) == 0) {
+    wchar_t programs[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE)) return false;
+    path = programs + path.substr(programFiles.size());
+  }
+  *out = path;
+  return true;
 }
 
 bool ClassKeyPath(wchar_t* out, int units) {
@@ -81,6 +95,15 @@ void CALLBACK CloseSetupMessages(HWND, UINT, UINT_PTR, DWORD) {
   if (box != nullptr && IsWindowVisible(box)) DismissMessageBox(box, L"DuloSetup");
 }
 
+class SetupMessageCloser {
+ public:
+  SetupMessageCloser() : timer(SetTimer(nullptr, 0, 100, CloseSetupMessages)) {}
+  ~SetupMessageCloser() { KillTimer(nullptr, timer); }
+
+ private:
+  UINT_PTR timer;
+};
+
 // Waits, handling messages, until the registration is as wanted and the
 // tool's message has been seen and dismissed.
 bool WaitForTool(bool wantRegistered, const wchar_t* tool) {
@@ -102,26 +125,182 @@ bool WaitForTool(bool wantRegistered, const wchar_t* tool) {
   return false;
 }
 
-HMODULE LoadSetupLibrary(const wchar_t* cab) {
-  wchar_t path[MAX_PATH];
-  if (!JoinPath(path, MAX_PATH, cab, L"DuloSetup.dll")) return nullptr;
-  HMODULE setup = LoadLibraryW(path);
-  if (setup == nullptr) PrintLine(L"install: cannot load %ls (error %lu)", path, GetLastError());
-  return setup;
+bool ReadWholeFile(const wchar_t* path, DWORD limit, std::vector<uint8_t>* out, DWORD* error) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  DWORD high = 0;
+  DWORD size = GetFileSize(file, &high);
+  bool ok = size != INVALID_FILE_SIZE && high == 0 && size <= limit;
+  DWORD read = 0;
+  if (ok) {
+    out->resize(size);
+    ok = size == 0 || (ReadFile(file, out->data(), size, &read, nullptr) && read == size);
+  }
+  *error = ok ? 0 : ERROR_FILE_TOO_LARGE;
+  CloseHandle(file);
+  return ok;
 }
 
-template <typename Hook>
-Hook SetupHook(HMODULE setup, const char* name) {
-  FARPROC proc = GetProcAddress(setup, name);
-  if (proc == nullptr) PrintLine(L"install: DuloSetup.dll has no %hs", name);
-  return reinterpret_cast<Hook>(reinterpret_cast<void*>(proc));
+bool WriteWholeFile(const wchar_t* path, const void* data, DWORD size) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = size == 0 || (WriteFile(file, data, size, &written, nullptr) && written == size);
+  ok = CloseHandle(file) && ok;
+  if (!ok) DeleteFileW(path);
+  return ok;
+}
+
+// What an installation left on the device, in the order it was made.
+struct InstallRecord {
+  std::wstring setup;        // the kept setup library, or empty
+  std::wstring installDir;   // handed to the hooks
+  std::vector<std::wstring> folders;  // folders the installation created
+  std::vector<std::wstring> files;
+};
+
+const char* const kRecordSetup = "setup ";
+const char* const kRecordInstallDir = "installdir ";
+const char* const kRecordFolder = "folder ";
+const char* const kRecordFile = "file ";
+
+bool AppendRecordLine(std::string* text, const char* key, const std::wstring& path) {
+  char utf8[4 * MAX_PATH];
+  int n = WideToUtf8(path.c_str(), static_cast<int>(path.size()), utf8, sizeof utf8);
+  if (n < 0) return false;
+  *text += key;
+  text->append(utf8, n);
+  *text += "\r\n";
+  return true;
+}
+
+bool WriteRecord(const wchar_t* path, const InstallRecord& record) {
+  std::string text;
+  bool ok = AppendRecordLine(&text, kRecordInstallDir, record.installDir);
+  if (!record.setup.empty()) ok = ok && AppendRecordLine(&text, kRecordSetup, record.setup);
+  for (const std::wstring& f : record.folders) ok = ok && AppendRecordLine(&text, kRecordFolder, f);
+  for (const std::wstring& f : record.files) ok = ok && AppendRecordLine(&text, kRecordFile, f);
+  return ok && WriteWholeFile(path, text.data(), static_cast<DWORD>(text.size()));
+}
+
+// Reads a record; lines it does not know, or paths that do not fit, make it unreadable.
+bool ReadRecord(const wchar_t* path, InstallRecord* record) {
+  std::vector<uint8_t> bytes;
+  DWORD error = 0;
+  if (!ReadWholeFile(path, kRecordMaxBytes, &bytes, &error)) return false;
+  std::string text(bytes.begin(), bytes.end());
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    const char* keys[] = {kRecordSetup, kRecordInstallDir, kRecordFolder, kRecordFile};
+    int key = -1;
+    for (int k = 0; k < 4 && key < 0; ++k) {
+      if (line.compare(0, strlen(keys[k]), keys[k]) == 0) key = k;
+    }
+    if (key < 0) return false;
+    std::string value = line.substr(strlen(keys[key]));
+    wchar_t wide[MAX_PATH];
+    if (value.empty() || Utf8ToWide(value.data(), static_cast<int>(value.size()), wide, MAX_PATH) < 0) return false;
+    switch (key) {
+      case 0: record->setup = wide; break;
+      case 1: record->installDir = wide; break;
+      case 2: record->folders.push_back(wide); break;
+      default: record->files.push_back(wide); break;
+    }
+  }
+  return true;
+}
+
+struct SetupHooks {
+  HMODULE library = nullptr;
+  InstallInitHook installInit = nullptr;
+  InstallExitHook installExit = nullptr;
+  UninstallInitHook uninstallInit = nullptr;
+  UninstallExitHook uninstallExit = nullptr;
+  const char* missing = nullptr;  // the first hook the library lacks
+
+  ~SetupHooks() {
+    if (library != nullptr) FreeLibrary(library);
+  }
+  bool Load(const wchar_t* path) {
+    library = LoadLibraryW(path);
+    if (library == nullptr) return false;
+    installInit = Hook<InstallInitHook>("Install_Init");
+    installExit = Hook<InstallExitHook>("Install_Exit");
+    uninstallInit = Hook<UninstallInitHook>("Uninstall_Init");
+    uninstallExit = Hook<UninstallExitHook>("Uninstall_Exit");
+    return missing == nullptr;
+  }
+
+ private:
+  template <typename T>
+  T Hook(const char* name) {
+    FARPROC proc = GetProcAddress(library, name);
+    if (proc == nullptr && missing == nullptr) missing = name;
+    return reinterpret_cast<T>(reinterpret_cast<void*>(proc));
+  }
+};
+
+// Deletes a file, waiting a little while a program still runs from it.
+bool DeleteInstalledFile(const std::wstring& path) {
+  DWORD start = GetTickCount();
+  while (!DeleteFileW(path.c_str()) && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount() - start > 5000) {
+      PrintLine(L"install: cannot remove %ls (error %lu)", path.c_str(), GetLastError());
+      return false;
+    }
+    PumpFor(100);
+  }
+  return true;
+}
+
+// Removes the files, the created folders (newest first, only when empty), the
+// kept setup library and the record. The library must be unloaded.
+bool RemoveRecorded(const InstallRecord& record, const wchar_t* recordPath) {
+  bool ok = true;
+  for (const std::wstring& f : record.files) ok = DeleteInstalledFile(f) && ok;
+  for (size_t i = record.folders.size(); i-- > 0;) RemoveDirectoryW(record.folders[i].c_str());
+  if (!record.setup.empty()) ok = DeleteInstalledFile(record.setup) && ok;
+  DeleteFileW(recordPath);
+  RemoveDirectoryW(kAppMgrFolder);
+  return ok;
+}
+
+// Creates folder below the existing base, one level at a time; the created
+// ones are added to created.
+bool CreateFolders(const std::wstring& base, const std::string& subfolder, std::vector<std::wstring>* created) {
+  std::wstring path = base;
+  size_t start = 0;
+  while (start < subfolder.size()) {
+    size_t slash = subfolder.find('\\', start);
+    if (slash == std::string::npos) slash = subfolder.size();
+    path += L"\\" + Widen(subfolder.substr(start, slash - start));
+    start = slash + 1;
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (!CreateDirectoryW(path.c_str(), nullptr)) return false;
+    created->push_back(path);
+  }
+  return true;
+}
+
+bool RecordPath(const std::string& application, wchar_t* out, int units) {
+  int n = _snwprintf(out, units, L"%ls\\%ls%ls", kAppMgrFolder, Widen(application).c_str(), kRecordSuffix);
+  return n > 0 && n < units;
 }
 
 }  // namespace
 
-bool DefaultCabFolder(wchar_t* out, int units) {
+bool DefaultCabinet(wchar_t* out, int units) {
   wchar_t folder[MAX_PATH];
-  return ExeFolder(folder, MAX_PATH) && JoinPath(out, units, folder, L"cab");
+  return ExeFolder(folder, MAX_PATH) && JoinPath(out, units, folder, L"Teka.cab");
 }
 
 bool DeviceFileExists(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
@@ -145,73 +324,188 @@ bool ProductRegistered() {
   return true;
 }
 
-bool InstallProduct(const wchar_t* cab) {
-  wchar_t folder[MAX_PATH];
-  if (!ProductProgramFolder(folder, MAX_PATH)) {
-    PrintLine(L"install: no Program Files folder");
+bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
+  std::vector<uint8_t> bytes;
+  DWORD error = 0;
+  if (!ReadWholeFile(path, CCabArchive::kMaxBytes, &bytes, &error)) {
+    Say(why, whyUnits, L"cannot read the cabinet %ls (error %lu)", path, error);
     return false;
   }
-  CreateDirectoryW(folder, nullptr);
-  for (const CabinetFile& file : kCabinetFiles) {
-    wchar_t from[MAX_PATH], to[MAX_PATH];
-    if (!JoinPath(from, MAX_PATH, cab, file.name) || !TargetPath(file, to, MAX_PATH)) return false;
-    if (!CopyFileW(from, to, FALSE)) {
-      PrintLine(L"install: cannot copy %ls to %ls (error %lu)%ls", from, to, GetLastError(),
-                GetFileAttributesW(from) == INVALID_FILE_ATTRIBUTES ? L": the cabinet folder lacks it (build the "
-                                                                      L"native configuration first for the dictionary)"
-                                                                    : L"");
+  CabPackage package;
+  std::string reason;
+  if (!OpenCabPackage(bytes.data(), bytes.size(), &package, &reason)) {
+    Say(why, whyUnits, L"the cabinet %ls is refused: %hs", path, reason.c_str());
+    return false;
+  }
+  const SetupInfo& info = package.info;
+  bool processorFits = false;
+  for (uint32_t p : kDeviceProcessors) processorFits = processorFits || info.processor == p;
+  if (!processorFits) {
+    Say(why, whyUnits, L"the cabinet %ls is for processor %lu, which this x86 device is not", path,
+        static_cast<unsigned long>(info.processor));
+    return false;
+  }
+
+  // Every place is known before anything is written.
+  std::vector<std::wstring> folders(package.files.size()), targets(package.files.size());
+  for (size_t i = 0; i < package.files.size(); ++i) {
+    const PackageFile& f = package.files[i];
+    std::wstring base;
+    if (!StandardFolder(f.standardFolder, &base)) {
+      Say(why, whyUnits, L"the folder %%CE%d%% is not known on this device", f.standardFolder);
+      return false;
+    }
+    folders[i] = base;
+    targets[i] = base + (f.subfolder.empty() ? L"" : L"\\" + Widen(f.subfolder)) + L"\\" + Widen(f.name);
+    if (targets[i].size() >= MAX_PATH) {
+      Say(why, whyUnits, L"the path of %hs is too long", f.name.c_str());
       return false;
     }
   }
-  HMODULE setup = LoadSetupLibrary(cab);
-  if (setup == nullptr) return false;
-  auto installInit = SetupHook<InstallInitHook>(setup, "Install_Init");
-  auto installExit = SetupHook<InstallExitHook>(setup, "Install_Exit");
-  bool ok = installInit != nullptr && installExit != nullptr;
-  if (ok) {
-    UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseSetupMessages);
-    installInit(nullptr, TRUE, FALSE, folder);
-    installExit(nullptr, folder, 0, 0, 0, 0, 0);
-    ok = WaitForTool(true, L"TekaReg");
-    KillTimer(nullptr, timer);
+  wchar_t recordPath[MAX_PATH];
+  InstallRecord record;
+  std::wstring programs;
+  if (!RecordPath(info.appName, recordPath, MAX_PATH) || !StandardFolder(1, &programs)) {
+    Say(why, whyUnits, L"the application name %hs is too long", info.appName.c_str());
+    return false;
   }
-  FreeLibrary(setup);
-  if (ok) PrintLine(L"install: Teka installed");
-  return ok;
-}
+  record.installDir = programs + L"\\" + Widen(info.appName);
+  bool previouslyInstalled = DeviceFileExists(recordPath);
 
-bool UninstallProduct(const wchar_t* cab) {
-  wchar_t folder[MAX_PATH];
-  if (!ProductProgramFolder(folder, MAX_PATH)) return false;
-  HMODULE setup = LoadSetupLibrary(cab);
-  if (setup == nullptr) return false;
-  auto uninstallInit = SetupHook<UninstallInitHook>(setup, "Uninstall_Init");
-  auto uninstallExit = SetupHook<UninstallExitHook>(setup, "Uninstall_Exit");
-  bool ok = uninstallInit != nullptr && uninstallExit != nullptr;
-  if (ok) {
-    UINT_PTR timer = SetTimer(nullptr, 0, 100, CloseSetupMessages);
-    uninstallInit(nullptr, folder);
-    ok = WaitForTool(false, L"TekaUnReg");
-    uninstallExit(nullptr);
-    KillTimer(nullptr, timer);
-  }
-  FreeLibrary(setup);
-  // The files go even when the tool failed, as the installer removes them regardless.
-  for (const CabinetFile& file : kCabinetFiles) {
-    wchar_t path[MAX_PATH];
-    if (!TargetPath(file, path, MAX_PATH)) continue;
-    DWORD start = GetTickCount();
-    // The tool may still be running from its file for a moment.
-    while (!DeleteFileW(path) && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
-      if (GetTickCount() - start > 5000) {
-        PrintLine(L"install: cannot remove %ls (error %lu)", path, GetLastError());
-        ok = false;
-        break;
+  // The installer keeps its own copy of the setup library for the removal.
+  CreateDirectoryW(kAppMgrFolder, nullptr);
+  SetupHooks hooks;
+  if (package.setupMember >= 0) {
+    std::vector<uint8_t> library;
+    package.archive.Extract(package.setupMember, &library);
+    record.setup = std::wstring(kAppMgrFolder) + L"\\" + Widen(info.appName) + L".dll";
+    if (!WriteWholeFile(record.setup.c_str(), library.data(), static_cast<DWORD>(library.size()))) {
+      Say(why, whyUnits, L"cannot keep the setup library at %ls (error %lu)", record.setup.c_str(), GetLastError());
+      RemoveDirectoryW(kAppMgrFolder);
+      return false;
+    }
+    if (!hooks.Load(record.setup.c_str())) {
+      if (hooks.missing != nullptr) {
+        Say(why, whyUnits, L"the cabinet's setup library has no %hs", hooks.missing);
+      } else {
+        Say(why, whyUnits, L"the cabinet's setup library cannot be loaded (error %lu)", GetLastError());
       }
-      PumpFor(100);
+      if (hooks.library != nullptr) FreeLibrary(hooks.library);
+      hooks.library = nullptr;
+      DeleteFileW(record.setup.c_str());
+      RemoveDirectoryW(kAppMgrFolder);
+      return false;
     }
   }
-  RemoveDirectoryW(folder);
+  SetupMessageCloser closer;
+  if (hooks.installInit != nullptr &&
+      hooks.installInit(nullptr, TRUE, previouslyInstalled, record.installDir.c_str()) == kInitCancel) {
+    Say(why, whyUnits, L"the setup library cancelled the installation");
+    FreeLibrary(hooks.library);
+    hooks.library = nullptr;
+    if (!previouslyInstalled) RemoveRecorded(InstallRecord{record.setup, L"", {}, {}}, recordPath);
+    return false;
+  }
+
+  WORD failedFolders = 0, failedFiles = 0;
+  for (size_t i = 0; i < package.files.size(); ++i) {
+    const PackageFile& f = package.files[i];
+    if (!CreateFolders(folders[i], f.subfolder, &record.folders)) {
+      PrintLine(L"install: cannot create the folder for %ls (error %lu)", targets[i].c_str(), GetLastError());
+      ++failedFolders;
+      ++failedFiles;
+      continue;
+    }
+    std::vector<uint8_t> data;
+    package.archive.Extract(f.member, &data);
+    if (!WriteWholeFile(targets[i].c_str(), data.data(), static_cast<DWORD>(data.size()))) {
+      PrintLine(L"install: cannot write %ls (error %lu)", targets[i].c_str(), GetLastError());
+      ++failedFiles;
+      continue;
+    }
+    record.files.push_back(targets[i]);
+  }
+  if (!WriteRecord(recordPath, record)) PrintLine(L"install: cannot write the record %ls", recordPath);
+
+  if (hooks.installExit != nullptr &&
+      hooks.installExit(nullptr, record.installDir.c_str(), failedFolders, failedFiles, 0, 0, 0) ==
+          kInstallExitUninstall) {
+    FreeLibrary(hooks.library);
+    hooks.library = nullptr;
+    RemoveRecorded(record, recordPath);
+    Say(why, whyUnits, L"the setup library asked to remove the application again");
+    return false;
+  }
+  if (failedFiles != 0) {
+    Say(why, whyUnits, L"%u of %u files could not be installed", failedFiles,
+        static_cast<unsigned>(package.files.size()));
+    return false;
+  }
+  Say(why, whyUnits, L"%hs %hs: %u files installed", info.provider.c_str(), info.appName.c_str(),
+      static_cast<unsigned>(package.files.size()));
+  return true;
+}
+
+bool InstallProduct(const wchar_t* cabinet) {
+  wchar_t why[512] = {};
+  if (!InstallCabinet(cabinet, why, 512)) {
+    PrintLine(L"install: %ls", why);
+    return false;
+  }
+  PrintLine(L"install: %ls", why);
+  if (!WaitForTool(true, L"TekaReg")) return false;
+  PrintLine(L"install: Teka installed");
+  return true;
+}
+
+bool UninstallProduct() {
+  wchar_t pattern[MAX_PATH];
+  if (_snwprintf(pattern, MAX_PATH, L"%ls\\*%ls", kAppMgrFolder, kRecordSuffix) < 0) return false;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    PrintLine(L"install: nothing is installed");
+    return false;
+  }
+  std::vector<std::wstring> records;
+  do {
+    records.push_back(std::wstring(kAppMgrFolder) + L"\\" + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+
+  bool ok = true;
+  for (const std::wstring& recordPath : records) {
+    InstallRecord record;
+    if (!ReadRecord(recordPath.c_str(), &record)) {
+      PrintLine(L"install: the record %ls cannot be read", recordPath.c_str());
+      ok = false;
+      continue;
+    }
+    bool removed = true;
+    {
+      SetupHooks hooks;
+      SetupMessageCloser closer;
+      if (!record.setup.empty() && !hooks.Load(record.setup.c_str())) {
+        PrintLine(L"install: the kept setup library %ls cannot be used; removing without it", record.setup.c_str());
+      }
+      if (hooks.uninstallInit != nullptr) {
+        if (hooks.uninstallInit(nullptr, record.installDir.c_str()) == kInitCancel) {
+          PrintLine(L"install: the setup library cancelled the removal");
+          ok = false;
+          continue;
+        }
+        removed = WaitForTool(false, L"TekaUnReg");
+      }
+      // The files go even when the tool failed, as the installer removes them regardless.
+      for (const std::wstring& f : record.files) removed = DeleteInstalledFile(f) && removed;
+      for (size_t i = record.folders.size(); i-- > 0;) RemoveDirectoryW(record.folders[i].c_str());
+      if (hooks.uninstallExit != nullptr) hooks.uninstallExit(nullptr);
+    }
+    record.files.clear();
+    record.folders.clear();
+    removed = RemoveRecorded(record, recordPath.c_str()) && removed;
+    ok = ok && removed;
+  }
   if (ok) PrintLine(L"install: Teka removed");
   return ok;
 }

@@ -1,24 +1,34 @@
 // The device's side of installation: what the device has in ROM (the help
-// viewer), and the cabinet installer's work for the product: copying the
-// cabinet's files, calling the setup library's hooks in the installer's
-// order, and removing the files again.
+// viewer), and its cabinet installer. Installing reads a cabinet file, takes
+// from it what its installation data says (files and the folders they go
+// to, and the setup library) and calls the setup library's hooks in the
+// installer's order; it keeps a record of what it installed, from which
+// removal undoes it.
 #pragma once
 
 #include <windows.h>
 
-// The folder "cab" beside device.exe, where the build puts the cabinet's files.
-bool DefaultCabFolder(wchar_t* out, int units);
+// Teka.cab beside device.exe, where the build puts the product's cabinet.
+bool DefaultCabinet(wchar_t* out, int units);
 // Puts the device's browser at \WINDOWS\IESAMPLE.EXE (from beside device.exe).
 bool InstallDeviceBrowser();
-// Copies TekaCE.dll, the dictionary and the help page into \Windows and the
-// two tools into \Program Files\Teka, then calls Install_Init and
-// Install_Exit of the cabinet's DuloSetup.dll and waits until the started
-// TekaReg has registered the class (its message is dismissed and printed).
-// Returns false, with the reason printed, on any failure.
-bool InstallProduct(const wchar_t* cab);
-// Calls Uninstall_Init (which starts TekaUnReg), waits until the class is
-// unregistered, calls Uninstall_Exit and removes the installed files.
-bool UninstallProduct(const wchar_t* cab);
+
+// Installs the cabinet at path: checks the whole cabinet first (a damaged,
+// cut or foreign cabinet installs nothing and why lands in why), keeps the
+// setup library in \Windows\AppMgr, calls Install_Init, creates the folders,
+// copies each file to the place the installation data names, records what it
+// installed (\Windows\AppMgr\<application>.installed) and calls Install_Exit.
+// why may be null. Returns true when every file was installed.
+bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits);
+// InstallCabinet, then waits until the TekaReg started by Install_Exit has
+// registered the class (its message is dismissed and printed). Prints the
+// outcome; false on any failure.
+bool InstallProduct(const wchar_t* cabinet);
+// Removes every installed application from its record: Uninstall_Init
+// (which starts TekaUnReg; the class must be gone within a while), then the
+// files and the folders the installation created, then Uninstall_Exit, the
+// kept setup library and the record. Prints the outcome; false on failure.
+bool UninstallProduct();
 // The class key of the input method exists under HKEY_CLASSES_ROOT\CLSID.
 bool ProductRegistered();
 // A device file exists (a path such as \Windows\TekaCE.dll).

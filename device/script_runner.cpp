@@ -344,7 +344,7 @@ bool ExpandPath(const wchar_t* path, wchar_t* out, int units) {
   return n > 0 && n <= static_cast<DWORD>(units);
 }
 
-void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
+void Run(const ScriptStep& step, Outcome* outcome) {
   wchar_t error[kMessageUnits];
   switch (step.kind) {
     case kStepTap: return TapSoftKey(step, outcome);
@@ -395,7 +395,7 @@ void Run(const ScriptStep& step, const wchar_t* cab, Outcome* outcome) {
       return;
     case kStepUninstall:
       StopInputMethod();
-      if (!UninstallProduct(cab)) outcome->Fail(L"the uninstall flow failed");
+      if (!UninstallProduct()) outcome->Fail(L"the uninstall flow failed");
       return;
     case kStepClear: ClearNote(); return;
     case kStepNone: return;
@@ -420,7 +420,7 @@ bool ReadScript(const wchar_t* path, std::vector<wchar_t>* text) {
 
 }  // namespace
 
-int RunScript(const wchar_t* path, const wchar_t* cab, bool trace) {
+int RunScript(const wchar_t* path, bool trace) {
   std::vector<wchar_t> text;
   if (!ReadScript(path, &text)) {
     PrintLine(L"script: cannot read %ls as UTF-8", path);
@@ -455,7 +455,7 @@ int RunScript(const wchar_t* path, const wchar_t* cab, bool trace) {
   for (size_t i = 0; i < steps.size(); ++i) {
     if (trace) PrintLine(L"step %d: %ls", steps[i].line, lines[i].c_str());
     Outcome outcome;
-    Run(steps[i], cab, &outcome);
+    Run(steps[i], &outcome);
     if (!PumpUntilQuiet(kStepQuietMs, kQuietLimitMs)) {
       outcome.Fail(L"the device was closed");
     }

@@ -7,4 +7,4 @@
 // between them. Every failed expectation or step is printed. Returns 0 when
 // all held, 1 otherwise, 2 when the file cannot be read or has a bad line
 // (nothing is run then).
-int RunScript(const wchar_t* path, const wchar_t* cab, bool trace);
+int RunScript(const wchar_t* path, bool trace);

@@ -1,0 +1,126 @@
+#include "tests/cab/damage_cases.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Cabinet header fields.
+const size_t kCabSize = 8, kFilesAt = 16, kFolderCount = 26, kMemberCount = 28, kFirstFolder = 36;
+// Installation data fields.
+const size_t kInfoSize = 8, kCounts = 48, kOffsets = 60, kAppName = 84;
+enum { kStrings, kDirs, kFiles };
+
+uint32_t Get32(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24); }
+void Put16(Bytes* b, size_t at, uint16_t v) {
+  (*b)[at] = static_cast<uint8_t>(v);
+  (*b)[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(Bytes* b, size_t at, uint32_t v) {
+  Put16(b, at, static_cast<uint16_t>(v));
+  Put16(b, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+long Find(const Bytes& b, const char* text, size_t length) {
+  for (size_t i = 0; i + length <= b.size(); ++i) {
+    if (std::memcmp(b.data() + i, text, length) == 0) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// A member name in the member list, with its terminator.
+long FindName(const Bytes& b, const char* name) { return Find(b, name, std::strlen(name) + 1); }
+
+// The installation data lies as it is in the first data block (the cabinet
+// is uncompressed and it is the first member); changing it in place needs
+// that block's checksum cleared (0: none).
+long Info(Bytes* b) {
+  long at = Find(*b, "MSCE", 4);
+  if (at < 0) return -1;
+  Put32(b, Get32(*b, kFirstFolder), 0);
+  return at;
+}
+
+bool CutHeader(Bytes* b) { return b->resize(30), true; }
+bool CutData(Bytes* b) { return b->resize(b->size() * 2 / 3), true; }
+bool NotACabinet(Bytes* b) { return (*b)[0] = 'X', true; }
+bool MemberListPastEnd(Bytes* b) { return Put32(b, kFilesAt, static_cast<uint32_t>(b->size() + 100)), true; }
+bool TooManyFolders(Bytes* b) { return Put16(b, kFolderCount, 0xFFFF), true; }
+bool TooManyMembers(Bytes* b) { return Put16(b, kMemberCount, 0xFFFF), true; }
+bool FolderDataPastEnd(Bytes* b) { return Put32(b, kFirstFolder, static_cast<uint32_t>(b->size() + 1)), true; }
+bool TooManyBlocks(Bytes* b) { return Put16(b, kFirstFolder + 4, 0xFFFF), true; }
+bool DamagedBlock(Bytes* b) { return (*b)[b->size() - 1] ^= 0x5A, true; }
+bool MemberPastFolder(Bytes* b) { return Put32(b, Get32(*b, kFilesAt), 0x7FFFFFFF), true; }
+bool CabSizeWrong(Bytes* b) { return Put32(b, kCabSize, Get32(*b, kCabSize) + 1000), true; }
+
+bool Renumber(Bytes* b, const char* name, const char* number) {
+  long at = FindName(*b, name);
+  if (at < 0) return false;
+  std::memcpy(b->data() + at + std::strlen(name) - 3, number, 3);
+  return true;
+}
+bool MissingMember(Bytes* b) { return Renumber(b, "TekaCE.001", "008"); }
+bool NoInstallationData(Bytes* b) { return Renumber(b, "Teka.000", "009"); }
+bool TwoMembersOneNumber(Bytes* b) { return Renumber(b, "Total_MB.003", "002"); }
+
+bool InfoSizeWrong(Bytes* b) {
+  long at = Info(b);
+  return at >= 0 && (Put32(b, at + kInfoSize, Get32(*b, at + kInfoSize) + 1000), true);
+}
+bool InfoCount(Bytes* b, int section) {
+  long at = Info(b);
+  return at >= 0 && (Put16(b, at + kCounts + 2 * section, 0xFFFF), true);
+}
+bool TooManyFiles(Bytes* b) { return InfoCount(b, kFiles); }
+bool TooManyDirs(Bytes* b) { return InfoCount(b, kDirs); }
+bool StringsPastEnd(Bytes* b) {
+  long at = Info(b);
+  return at >= 0 && (Put32(b, at + kOffsets + 4 * kStrings, 0x00FFFFFF), true);
+}
+bool StringLengthPastEnd(Bytes* b) {
+  long at = Info(b);
+  return at >= 0 && (Put16(b, at + Get32(*b, at + kOffsets + 4 * kStrings) + 2, 0xFFFF), true);
+}
+bool AppNamePastEnd(Bytes* b) {
+  long at = Info(b);
+  return at >= 0 && (Put16(b, at + kAppName, 0xFFF0), true);
+}
+bool FileToMissingDir(Bytes* b) {
+  long at = Info(b);
+  return at >= 0 && (Put16(b, at + Get32(*b, at + kOffsets + 4 * kFiles) + 2, 99), true);
+}
+bool FileNameLeavesFolder(Bytes* b) {
+  long info = Info(b);
+  long at = FindName(*b, "TekaCE.dll");
+  return info >= 0 && at >= 0 && (std::memcpy(b->data() + at, "..\\", 3), true);
+}
+
+}  // namespace
+
+const CabDamage kCabDamages[] = {
+    {"cut header", CutHeader, "cut short"},
+    {"cut in the data", CutData, "cut short"},
+    {"not a cabinet", NotACabinet, "not a cabinet"},
+    {"size field too large", CabSizeWrong, "cut short"},
+    {"member list past the end", MemberListPastEnd, "member list"},
+    {"too many folders", TooManyFolders, "folders"},
+    {"too many members", TooManyMembers, "members"},
+    {"folder data past the end", FolderDataPastEnd, "past the end"},
+    {"too many data blocks", TooManyBlocks, "data blocks"},
+    {"damaged data block", DamagedBlock, "checksum"},
+    {"member past its folder", MemberPastFolder, "past the end of its folder"},
+    {"missing member", MissingMember, "has no member"},
+    {"no installation data", NoInstallationData, "no installation data"},
+    {"two members with one number", TwoMembersOneNumber, "used by two members"},
+    {"installation data size wrong", InfoSizeWrong, "says it has"},
+    {"too many files", TooManyFiles, "FILES section claims"},
+    {"too many directories", TooManyDirs, "DIRS section claims"},
+    {"strings past the end", StringsPastEnd, "STRINGS section starts"},
+    {"string length past the end", StringLengthPastEnd, "runs past the end"},
+    {"application name past the end", AppNamePastEnd, "application name"},
+    {"file to a missing directory", FileToMissingDir, "does not exist"},
+    {"file name leaving its folder", FileNameLeavesFolder, "would leave its folder"},
+};
+const size_t kCabDamageCount = sizeof(kCabDamages) / sizeof(kCabDamages[0]);

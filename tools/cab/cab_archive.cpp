@@ -1,0 +1,255 @@
+#include "tools/cab/cab_archive.h"
+
+#include <cstring>
+
+namespace {
+
+const size_t kHeaderBytes = 36;
+const size_t kFolderBytes = 8;
+const size_t kFileBytes = 16;
+const size_t kDataBytes = 8;
+const uint16_t kPreviousCabinet = 0x0001;
+const uint16_t kNextCabinet = 0x0002;
+const uint16_t kReservePresent = 0x0004;
+const uint16_t kCompressionMask = 0x000F;
+const size_t kMaxNameBytes = 255;
+
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Fits [at, at + length) inside size, without overflow.
+bool Inside(size_t at, size_t length, size_t size) { return at <= size && length <= size - at; }
+
+std::string Number(uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+uint32_t CabChecksum(const uint8_t* data, size_t size, uint32_t seed) {
+  uint32_t sum = seed;
+  size_t words = size / 4;
+  for (size_t i = 0; i < words; ++i) sum ^= U32(data + 4 * i);
+  const uint8_t* tail = data + 4 * words;
+  uint32_t last = 0;
+  switch (size % 4) {
+    case 3: last |= static_cast<uint32_t>(*tail++) << 16; [[fallthrough]];
+    case 2: last |= static_cast<uint32_t>(*tail++) << 8; [[fallthrough]];
+    case 1: last |= *tail; break;
+    default: break;
+  }
+  return sum ^ last;
+}
+
+bool CCabArchive::ReadFolder(size_t at, size_t dataReserve, Folder* folder, size_t index,
+                             std::string* error) {
+  const std::string which = "folder " + Number(index);
+  uint32_t first = U32(bytes + at);
+  uint16_t blockCount = U16(bytes + at + 4);
+  uint16_t compression = U16(bytes + at + 6);
+  if ((compression & kCompressionMask) != 0) {
+    *error = which + " is compressed (method " + Number(compression & kCompressionMask) +
+             "); only uncompressed cabinets can be installed";
+    return false;
+  }
+  if (first > byteCount) {
+    *error = which + "'s data starts past the end of the cabinet (at " + Number(first) + " of " + Number(byteCount) +
+             ")";
+    return false;
+  }
+  // Each block has at least its fixed header: a count beyond what the file
+  // can hold is refused before anything is allocated.
+  if (blockCount > (byteCount - first) / (kDataBytes + dataReserve)) {
+    *error = which + " claims " + Number(blockCount) + " data blocks, more than the cabinet can hold";
+    return false;
+  }
+  folder->blocks.reserve(blockCount);
+  size_t pos = first;
+  uint64_t total = 0;
+  for (uint16_t b = 0; b < blockCount; ++b) {
+    const std::string block = which + ", data block " + Number(b);
+    if (!Inside(pos, kDataBytes + dataReserve, byteCount)) {
+      *error = block + " starts past the end of the cabinet (at " + Number(pos) + " of " + Number(byteCount) + ")";
+      return false;
+    }
+    uint32_t stored = U32(bytes + pos);
+    uint16_t packed = U16(bytes + pos + 4);
+    uint16_t unpacked = U16(bytes + pos + 6);
+    size_t dataAt = pos + kDataBytes + dataReserve;
+    if (packed != unpacked || unpacked > kMaxBlockBytes) {
+      *error = block + " has an impossible size (" + Number(packed) + " bytes stored for " + Number(unpacked) + ")";
+      return false;
+    }
+    if (!Inside(dataAt, packed, byteCount)) {
+      *error = block + " runs past the end of the cabinet";
+      return false;
+    }
+    if (stored != 0) {
+      uint32_t sum = CabChecksum(bytes + pos + 4, 4, CabChecksum(bytes + dataAt, packed, 0));
+      if (sum != stored) {
+        *error = block + " is damaged (checksum mismatch)";
+        return false;
+      }
+    }
+    folder->blocks.push_back(Block{dataAt, static_cast<uint32_t>(total), unpacked});
+    total += unpacked;
+    pos = dataAt + packed;
+  }
+  if (total > UINT32_MAX) {
+    *error = which + " holds more data than a cabinet can";
+    return false;
+  }
+  folder->size = static_cast<uint32_t>(total);
+  return true;
+}
+
+bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
+  bytes = data;
+  byteCount = size;
+  folders.clear();
+  memberList.clear();
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+
+  if (size < kHeaderBytes) {
+    *error = "the cabinet is cut short: " + Number(size) + " bytes, less than its " + Number(kHeaderBytes) +
+             "-byte header";
+    return false;
+  }
+  if (std::memcmp(data, "MSCF", 4) != 0) {
+    *error = "this is not a cabinet (no MSCF signature)";
+    return false;
+  }
+  if (size > kMaxBytes) {
+    *error = "the cabinet is too large (" + Number(size) + " bytes)";
+    return false;
+  }
+  uint32_t declared = U32(data + 8);
+  if (declared != size) {
+    *error = declared > size ? "the cabinet is cut short: its header says " + Number(declared) + " bytes, the file has " +
+                                   Number(size)
+                             : "the cabinet's header says " + Number(declared) + " bytes, the file has " + Number(size);
+    return false;
+  }
+  uint32_t filesAt = U32(data + 16);
+  uint8_t minor = data[24], major = data[25];
+  uint16_t folderCount = U16(data + 26);
+  uint16_t fileCount = U16(data + 28);
+  uint16_t flags = U16(data + 30);
+  if (major != 1) {
+    *error = "the cabinet has format version " + Number(major) + "." + Number(minor) + ", not 1.x";
+    return false;
+  }
+  if ((flags & (kPreviousCabinet | kNextCabinet)) != 0) {
+    *error = "the cabinet continues in another cabinet; only single cabinets can be installed";
+    return false;
+  }
+  size_t pos = kHeaderBytes;
+  size_t folderReserve = 0, dataReserve = 0;
+  if ((flags & kReservePresent) != 0) {
+    if (!Inside(pos, 4, size)) {
+      *error = "the cabinet is cut short inside its header";
+      return false;
+    }
+    size_t headerReserve = U16(data + pos);
+    folderReserve = data[pos + 2];
+    dataReserve = data[pos + 3];
+    pos += 4;
+    if (!Inside(pos, headerReserve, size)) {
+      *error = "the cabinet's header reserve runs past its end";
+      return false;
+    }
+    pos += headerReserve;
+  }
+  if (folderCount == 0) {
+    *error = "the cabinet has no folder";
+    return false;
+  }
+  if (folderCount > (size - pos) / (kFolderBytes + folderReserve)) {
+    *error = "the cabinet claims " + Number(folderCount) + " folders, more than it can hold";
+    return false;
+  }
+  folders.resize(folderCount);
+  for (uint16_t f = 0; f < folderCount; ++f) {
+    if (!ReadFolder(pos, dataReserve, &folders[f], f, error)) return false;
+    pos += kFolderBytes + folderReserve;
+  }
+
+  if (fileCount == 0) {
+    *error = "the cabinet has no members";
+    return false;
+  }
+  if (!Inside(filesAt, 0, size) || fileCount > (size - filesAt) / (kFileBytes + 1)) {
+    *error = "the cabinet's member list (" + Number(fileCount) + " members at " + Number(filesAt) +
+             ") lies past its end";
+    return false;
+  }
+  memberList.reserve(fileCount);
+  pos = filesAt;
+  for (uint16_t i = 0; i < fileCount; ++i) {
+    const std::string which = "member " + Number(i);
+    if (!Inside(pos, kFileBytes, size)) {
+      *error = which + " lies past the end of the cabinet";
+      return false;
+    }
+    CabMember m;
+    m.size = U32(data + pos);
+    m.offset = U32(data + pos + 4);
+    m.folder = U16(data + pos + 8);
+    m.date = U16(data + pos + 10);
+    m.time = U16(data + pos + 12);
+    m.attributes = U16(data + pos + 14);
+    size_t nameAt = pos + kFileBytes;
+    size_t limit = size - nameAt < kMaxNameBytes + 1 ? size - nameAt : kMaxNameBytes + 1;
+    const void* end = std::memchr(data + nameAt, 0, limit);
+    if (end == nullptr) {
+      *error = which + " has no terminated name";
+      return false;
+    }
+    size_t nameLength = static_cast<const uint8_t*>(end) - (data + nameAt);
+    if (nameLength == 0) {
+      *error = which + " has an empty name";
+      return false;
+    }
+    m.name.assign(reinterpret_cast<const char*>(data + nameAt), nameLength);
+    if (m.folder >= folderCount) {
+      *error = "member " + m.name + " names folder " + Number(m.folder) + ", the cabinet has " + Number(folderCount);
+      return false;
+    }
+    const Folder& folder = folders[m.folder];
+    if (m.offset > folder.size || m.size > folder.size - m.offset) {
+      *error = "member " + m.name + " (" + Number(m.size) + " bytes at " + Number(m.offset) +
+               ") lies past the end of its folder's " + Number(folder.size) + " bytes";
+      return false;
+    }
+    pos = nameAt + nameLength + 1;
+    memberList.push_back(std::move(m));
+  }
+  return true;
+}
+
+int CCabArchive::Find(const std::string& name) const {
+  for (size_t i = 0; i < memberList.size(); ++i) {
+    if (memberList[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CCabArchive::Extract(size_t index, std::vector<uint8_t>* out) const {
+  if (index >= memberList.size()) return false;
+  const CabMember& m = memberList[index];
+  const Folder& folder = folders[m.folder];
+  out->clear();
+  out->reserve(m.size);
+  uint64_t from = m.offset, to = static_cast<uint64_t>(m.offset) + m.size;
+  for (const Block& b : folder.blocks) {
+    uint64_t blockEnd = static_cast<uint64_t>(b.start) + b.size;
+    if (blockEnd <= from || b.start >= to) continue;
+    uint64_t lo = from > b.start ? from : b.start;
+    uint64_t hi = to < blockEnd ? to : blockEnd;
+    const uint8_t* p = bytes + b.fileOffset + (lo - b.start);
+    out->insert(out->end(), p, p + (hi - lo));
+  }
+  return true;
+}

@@ -1,0 +1,164 @@
+#include "tools/cab/cab_package.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char* const kPocketPcFolders[kLastStandardFolder + 1] = {
+    nullptr,
+    "\\Program Files",                       // 1
+    "\\Windows",                             // 2
+    nullptr,                                 // 3
+    "\\Windows\\StartUp",                    // 4
+    "\\My Documents",                        // 5
+    nullptr,                                 // 6
+    nullptr,                                 // 7
+    "\\Program Files\\Games",                // 8
+    nullptr,                                 // 9
+    nullptr,                                 // 10
+    "\\Windows\\Start Menu\\Programs",       // 11
+    nullptr,                                 // 12
+    nullptr,                                 // 13
+    "\\Windows\\Start Menu\\Programs\\Games",  // 14
+    "\\Windows\\Fonts",                      // 15
+    nullptr,                                 // 16
+    "\\Windows\\Start Menu",                 // 17
+};
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Number3(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", n);
+  return text;
+}
+
+}  // namespace
+
+int MemberNumber(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || name.size() - dot != 4) return -1;
+  int n = 0;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+int StandardFolderNumber(const std::string& text) {
+  if (text.size() < 5 || text.size() > 6 || text.compare(0, 3, "%CE") != 0 || text.back() != '%') return 0;
+  int n = 0;
+  for (size_t i = 3; i + 1 < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    n = n * 10 + (text[i] - '0');
+  }
+  return n >= 1 && n <= kLastStandardFolder && text[3] != '0' ? n : 0;
+}
+
+const char* StandardFolderPath(int n) { return n >= 1 && n <= kLastStandardFolder ? kPocketPcFolders[n] : nullptr; }
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E || std::strchr("\\/:*?\"<>|", c) != nullptr) return false;
+  }
+  return true;
+}
+
+bool OpenCabPackage(const uint8_t* data, size_t size, CabPackage* package, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  package->files.clear();
+  package->infoBytes.clear();
+  package->setupMember = -1;
+  if (!package->archive.Open(data, size, error)) return false;
+  const std::vector<CabMember>& members = package->archive.members();
+
+  // Only the number names a member; each number once.
+  std::vector<int> byNumber(1000, -1);
+  for (size_t i = 0; i < members.size(); ++i) {
+    int n = MemberNumber(members[i].name);
+    if (n < 0) {
+      *error = "member " + members[i].name + " has no three-digit number";
+      return false;
+    }
+    if (byNumber[n] >= 0) {
+      *error = "the number " + Number3(n) + " is used by two members";
+      return false;
+    }
+    byNumber[n] = static_cast<int>(i);
+  }
+  if (byNumber[0] < 0) {
+    *error = "the cabinet has no installation data (no member numbered 000)";
+    return false;
+  }
+  package->archive.Extract(byNumber[0], &package->infoBytes);
+  std::string why;
+  if (!ReadSetupInfo(package->infoBytes.data(), package->infoBytes.size(), &package->info, &why)) {
+    *error = "member " + members[byNumber[0]].name + ": " + why;
+    return false;
+  }
+  const SetupInfo& info = package->info;
+  if (!IsPlainName(info.appName)) {
+    *error = "the application name '" + info.appName + "' cannot name an installed program";
+    return false;
+  }
+  if (info.regHiveCount != 0 || info.regKeyCount != 0 || info.linkCount != 0) {
+    *error = "the cabinet has registry entries or shortcuts, which this installer does not create";
+    return false;
+  }
+  package->setupMember = byNumber[999];
+
+  for (const SetupFile& f : info.files) {
+    PackageFile file;
+    file.id = f.id;
+    file.name = f.name;
+    file.flags = f.flags;
+    if (f.id >= 999 || byNumber[f.id] < 0) {
+      *error = "file " + f.name + " (" + std::to_string(f.id) + ") has no member in the cabinet";
+      return false;
+    }
+    file.member = static_cast<size_t>(byNumber[f.id]);
+    if (!IsPlainName(f.name)) {
+      *error = "the file name '" + f.name + "' would leave its folder";
+      return false;
+    }
+    const SetupDir* dir = info.FindDir(f.dir);
+    file.standardFolder = StandardFolderNumber(info.FindString(dir->parts[0])->text);
+    if (file.standardFolder == 0 || StandardFolderPath(file.standardFolder) == nullptr) {
+      *error = "file " + f.name + " goes to " + info.DirPath(f.dir) +
+               ", which does not start with a standard folder of this device";
+      return false;
+    }
+    for (size_t p = 1; p < dir->parts.size(); ++p) {
+      const std::string& part = info.FindString(dir->parts[p])->text;
+      if (!IsPlainName(part)) {
+        *error = "the folder " + info.DirPath(f.dir) + " would leave its standard folder";
+        return false;
+      }
+      if (!file.subfolder.empty()) file.subfolder += '\\';
+      file.subfolder += part;
+    }
+    for (const PackageFile& other : package->files) {
+      if (other.standardFolder == file.standardFolder && SameNameIgnoringCase(other.subfolder, file.subfolder) &&
+          SameNameIgnoringCase(other.name, file.name)) {
+        *error = "two files go to " + info.DirPath(f.dir) + "\\" + f.name;
+        return false;
+      }
+    }
+    package->files.push_back(std::move(file));
+  }
+  return true;
+}
