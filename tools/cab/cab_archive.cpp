@@ -70,7 +70,8 @@ bool CCabArchive::ReadFolder(size_t at, size_t dataReserve, Folder* folder, size
   for (uint16_t b = 0; b < blockCount; ++b) {
     const std::string block = which + ", data block " + Number(b);
     if (!Inside(pos, kDataBytes + dataReserve, byteCount)) {
-      *error = block + " starts past the end of the cabinet (at " + Number(pos) + " of " + Number(byteCount) + ")";
+      *error = which + " claims " + Number(blockCount) + " data blocks; block " + Number(b) +
+               " starts past the end of the cabinet (at " + Number(pos) + " of " + Number(byteCount) + ")";
       return false;
     }
     uint32_t stored = U32(bytes + pos);
@@ -166,7 +167,8 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     *error = "the cabinet has no folder";
     return false;
   }
-  if (folderCount > (size - pos) / (kFolderBytes + folderReserve)) {
+  // The folder list lies between the header and the member list.
+  if (filesAt < pos || folderCount > (filesAt - pos) / (kFolderBytes + folderReserve)) {
     *error = "the cabinet claims " + Number(folderCount) + " folders, more than it can hold";
     return false;
   }
@@ -180,9 +182,19 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     *error = "the cabinet has no members";
     return false;
   }
-  if (!Inside(filesAt, 0, size) || fileCount > (size - filesAt) / (kFileBytes + 1)) {
-    *error = "the cabinet's member list (" + Number(fileCount) + " members at " + Number(filesAt) +
-             ") lies past its end";
+  if (!Inside(filesAt, 0, size)) {
+    *error = "the cabinet's member list starts at " + Number(filesAt) + ", past its end (" + Number(size) + ")";
+    return false;
+  }
+  // The member list ends where the data begins.
+  size_t dataStart = size;
+  for (const Folder& folder : folders) {
+    if (!folder.blocks.empty() && folder.blocks[0].fileOffset - kDataBytes - dataReserve < dataStart) {
+      dataStart = folder.blocks[0].fileOffset - kDataBytes - dataReserve;
+    }
+  }
+  if (dataStart < filesAt || fileCount > (dataStart - filesAt) / (kFileBytes + 1)) {
+    *error = "the cabinet claims " + Number(fileCount) + " members, more than its member list can hold";
     return false;
   }
   memberList.reserve(fileCount);
@@ -193,6 +205,10 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
       *error = which + " lies past the end of the cabinet";
       return false;
     }
+    if (!Inside(pos, kFileBytes, dataStart)) {
+      *error = "the member list runs into the cabinet's data at member " + Number(i);
+      return false;
+    }
     CabMember m;
     m.size = U32(data + pos);
     m.offset = U32(data + pos + 4);
@@ -201,7 +217,7 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     m.time = U16(data + pos + 12);
     m.attributes = U16(data + pos + 14);
     size_t nameAt = pos + kFileBytes;
-    size_t limit = size - nameAt < kMaxNameBytes + 1 ? size - nameAt : kMaxNameBytes + 1;
+    size_t limit = dataStart - nameAt < kMaxNameBytes + 1 ? dataStart - nameAt : kMaxNameBytes + 1;
     const void* end = std::memchr(data + nameAt, 0, limit);
     if (end == nullptr) {
       *error = which + " has no terminated name";
