@@ -2,6 +2,7 @@
 // file of the product and the setup library are in it, each the very file
 // the build made, each going where the product needs it, and nothing else.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,36 @@ TEST_F(BuiltCabinet, CarriesNoMemberBesideTheProductsFiles) {
     EXPECT_TRUE(n == 0 || n == 999 || (n >= 1 && n <= static_cast<int>(std::size(kExpected)))) << m.name;
   }
   EXPECT_EQ(package.info.regHiveCount + package.info.regKeyCount + package.info.linkCount, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring IniValue(const std::wstring& ini, const wchar_t* section, const wchar_t* key) {
+  wchar_t value[256] = {};
+  GetPrivateProfileStringW(section, key, L"", value, 256, ini.c_str());
+  return value;
+}
+
+// The desktop application manager reads Setup.ini beside Setup.exe: its
+// component's section names the cabinet beside it.
+TEST_F(BuiltCabinet, SetupIniBesideItNamesIt) {
+  std::string cabinet = std::string("Z:") + TEKA_CABINET;
+  std::wstring folder(cabinet.begin(), cabinet.end());
+  folder = folder.substr(0, folder.find_last_of(L"/\\"));
+  std::wstring ini = folder + L"\\Setup.ini";
+  ASSERT_NE(GetFileAttributesW((folder + L"\\Setup.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(IniValue(ini, L"CEAppManager", L"Version"), L"1.0");
+  std::wstring component = IniValue(ini, L"CEAppManager", L"Component");
+  ASSERT_EQ(component, L"Teka");
+  EXPECT_FALSE(IniValue(ini, component.c_str(), L"Description").empty());
+  std::wstring cabs = IniValue(ini, component.c_str(), L"CabFiles");
+  EXPECT_EQ(cabs, L"Teka.cab");
+  EXPECT_NE(GetFileAttributesW((folder + L"\\" + cabs).c_str()), INVALID_FILE_ATTRIBUTES);
+  std::wstring shown = std::wstring(package.info.provider.begin(), package.info.provider.end()) + L" " +
+                       std::wstring(package.info.appName.begin(), package.info.appName.end());
+  EXPECT_EQ(IniValue(ini, component.c_str(), L"Uninstall"), shown);
 }
 
 }  // namespace
