@@ -371,6 +371,10 @@ bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
   }
   record.installDir = programs + L"\\" + Widen(info.appName);
   bool previouslyInstalled = DeviceFileExists(recordPath);
+  // Installing again over an installation keeps what that one made, so
+  // that removal still takes it all away.
+  InstallRecord earlier;
+  if (previouslyInstalled && ReadRecord(recordPath, &earlier)) record.folders = earlier.folders;
 
   // The installer keeps its own copy of the setup library for the removal.
   CreateDirectoryW(kAppMgrFolder, nullptr);
@@ -424,6 +428,11 @@ bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
       continue;
     }
     record.files.push_back(targets[i]);
+  }
+  for (const std::wstring& f : earlier.files) {
+    bool again = false;
+    for (const std::wstring& g : record.files) again = again || lstrcmpiW(f.c_str(), g.c_str()) == 0;
+    if (!again && DeviceFileExists(f.c_str())) record.files.push_back(f);
   }
   if (!WriteRecord(recordPath, record)) PrintLine(L"install: cannot write the record %ls", recordPath);
 

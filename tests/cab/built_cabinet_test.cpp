@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cab/cab_description.h"
 #include "tools/cab/cab_package.h"
 
 namespace {
@@ -73,6 +74,25 @@ TEST_F(BuiltCabinet, HoldsEveryBuiltFileWhereTheProductNeedsIt) {
   Bytes setup;
   package.archive.Extract(package.setupMember, &setup);
   EXPECT_TRUE(setup == ReadBuilt(TEKA_BUILT_DULOSETUP)) << "the setup library differs from the built one";
+}
+
+TEST_F(BuiltCabinet, FollowsTheDescriptionInTheTree) {
+  Bytes text = ReadBuilt(TEKA_CAB_DESCRIPTION);
+  CabDescription description;
+  std::string error;
+  ASSERT_TRUE(ReadCabDescription(std::string(text.begin(), text.end()), &description, &error)) << error;
+  EXPECT_EQ(package.info.appName, description.application);
+  EXPECT_EQ(package.info.provider, description.provider);
+  EXPECT_EQ(package.info.processor, description.processor);
+  ASSERT_EQ(package.info.files.size(), description.files.size());
+  for (size_t i = 0; i < description.files.size(); ++i) {
+    const SetupFile& f = package.info.files[i];
+    EXPECT_EQ(f.name, description.files[i].name);
+    EXPECT_EQ(f.id, i + 1);
+    EXPECT_EQ(package.info.DirPath(f.dir), description.files[i].folder) << f.name;
+  }
+  ASSERT_FALSE(description.setup.empty());
+  EXPECT_GE(package.setupMember, 0);
 }
 
 TEST_F(BuiltCabinet, CarriesNoMemberBesideTheProductsFiles) {

@@ -53,6 +53,13 @@ bool FolderDataPastEnd(Bytes* b) { return Put32(b, kFirstFolder, static_cast<uin
 bool TooManyBlocks(Bytes* b) { return Put16(b, kFirstFolder + 4, 0xFFFF), true; }
 bool DamagedBlock(Bytes* b) { return (*b)[b->size() - 1] ^= 0x5A, true; }
 bool MemberPastFolder(Bytes* b) { return Put32(b, Get32(*b, kFilesAt), 0x7FFFFFFF), true; }
+// The header alone, which still says it has a folder, and a member list far away.
+bool HeaderAlone(Bytes* b) {
+  b->resize(36);
+  Put32(b, kCabSize, 36);
+  Put32(b, kFilesAt, 0x08000000);
+  return true;
+}
 bool CabSizeWrong(Bytes* b) { return Put32(b, kCabSize, Get32(*b, kCabSize) + 1000), true; }
 
 bool Renumber(Bytes* b, const char* name, const char* number) {
@@ -104,7 +111,8 @@ const CabDamage kCabDamages[] = {
     {"cut in the data", CutData, "cut short"},
     {"not a cabinet", NotACabinet, "not a cabinet"},
     {"size field too large", CabSizeWrong, "cut short"},
-    {"member list past the end", MemberListPastEnd, "member list"},
+    {"member list past the end", MemberListPastEnd, "member list starts at"},
+    {"header alone", HeaderAlone, "member list starts at"},
     {"too many folders", TooManyFolders, "claims 65535 folders"},
     {"too many members", TooManyMembers, "claims 65535 members"},
     {"folder data past the end", FolderDataPastEnd, "past the end"},

@@ -142,4 +142,17 @@ TEST_F(CabinetInstall, InstallsEveryFileByteForByteAndRemovesThemAgain) {
   EXPECT_FALSE(UninstallProduct());  // nothing is installed any more
 }
 
+TEST_F(CabinetInstall, InstallingAgainThenRemovingLeavesNothing) {
+  std::wstring path = WinePath(TEKA_CABINET);
+  ASSERT_TRUE(InstallProduct(path.c_str()));
+  ASSERT_TRUE(WaitNoProcess(L"TekaReg.exe"));
+  // The second installation finds the product folder there already.
+  ASSERT_TRUE(InstallProduct(path.c_str()));
+  ASSERT_TRUE(WaitNoProcess(L"TekaReg.exe"));
+  EXPECT_TRUE(ProductRegistered());
+  ASSERT_TRUE(UninstallProduct());
+  EXPECT_FALSE(ProductRegistered());
+  EXPECT_TRUE(LeftBehind().empty()) << "left: " << (LeftBehind().empty() ? L"" : LeftBehind()[0]);
+}
+
 }  // namespace

@@ -167,6 +167,10 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     *error = "the cabinet has no folder";
     return false;
   }
+  if (!Inside(filesAt, 0, size)) {
+    *error = "the cabinet's member list starts at " + Number(filesAt) + ", past its end (" + Number(size) + ")";
+    return false;
+  }
   // The folder list lies between the header and the member list.
   if (filesAt < pos || folderCount > (filesAt - pos) / (kFolderBytes + folderReserve)) {
     *error = "the cabinet claims " + Number(folderCount) + " folders, more than it can hold";
@@ -180,10 +184,6 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
 
   if (fileCount == 0) {
     *error = "the cabinet has no members";
-    return false;
-  }
-  if (!Inside(filesAt, 0, size)) {
-    *error = "the cabinet's member list starts at " + Number(filesAt) + ", past its end (" + Number(size) + ")";
     return false;
   }
   // The member list ends where the data begins.

@@ -75,9 +75,8 @@ bool BuildCabinet(const CabDescription& description, const std::map<std::string,
   // Members in the order the device installer expects: 000, then descending.
   std::vector<Member> members;
   SetupInfo info = SetupInfoFor(description);
-  Member data{MemberNameFor(description.application + ".x", 0), {}, 0};
+  Member data{MemberNameFor(description.application, 0), {}, 0};
   if (!WriteSetupInfo(info, &data.bytes, error)) return false;
-  data.modified = MemberDate(0);
   members.push_back(std::move(data));
   std::vector<std::pair<std::string, int>> payload;
   if (!description.setup.empty()) payload.emplace_back(description.setup, 999);
@@ -91,7 +90,10 @@ bool BuildCabinet(const CabDescription& description, const std::map<std::string,
     }
     members.push_back(std::move(m));
   }
-  if (time_t first = members.size() > 1 ? members[1].modified : 0) members[0].modified = MemberDate(first);
+  // The installation data is as new as the newest file it describes.
+  for (const Member& m : members) {
+    if (m.modified > members[0].modified) members[0].modified = m.modified;
+  }
 
   GCabCabinet* cabinet = gcab_cabinet_new();
   GCabFolder* folder = gcab_folder_new(GCAB_COMPRESSION_NONE);

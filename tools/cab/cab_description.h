@@ -43,5 +43,6 @@ bool ReadCabDescription(const std::string& text, CabDescription* out, std::strin
 SetupInfo SetupInfoFor(const CabDescription& description);
 
 // The 8.3 member name for a file: up to eight characters of its name before
-// the extension, a dot and the three-digit number ("TekaCE.001").
+// the extension (of the whole name when it has none), a dot and the
+// three-digit number ("TekaCE.001", "Teka.000").
 std::string MemberNameFor(const std::string& fileName, int number);
