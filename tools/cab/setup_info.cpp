@@ -265,7 +265,7 @@ bool ReadSetupInfo(const uint8_t* data, size_t size, SetupInfo* info, std::strin
     info->files.push_back(std::move(f));
   }
 
-  // REGHIVES: id, root, unknown, spec length, spec.
+  // REGHIVES: id, root, unknown, path length, path (string IDs).
   pos = offsets[kRegHives];
   for (uint16_t i = 0; i < counts[kRegHives]; ++i) {
     if (!Inside(pos, 8, size) || !Inside(pos + 8, U16(data + pos + 6), size)) {
@@ -303,7 +303,7 @@ bool ReadSetupInfo(const uint8_t* data, size_t size, SetupInfo* info, std::strin
     pos += 12 + length;
   }
 
-  // LINKS: id, unknown, base, target, type, spec length, spec.
+  // LINKS: id, unknown, base folder, target, type, path length, path (string IDs).
   pos = offsets[kLinks];
   for (uint16_t i = 0; i < counts[kLinks]; ++i) {
     if (!Inside(pos, 12, size) || !Inside(pos + 12, U16(data + pos + 10), size)) {
