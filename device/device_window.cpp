@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "device/device_font.h"
 #include "device/focus_guard.h"
 #include "device/panel_host.h"
 
@@ -138,10 +139,10 @@ bool CreateDeviceWindows(HINSTANCE instance, int width, int height, int scale) {
   Device.scale = scale;
   if (!RegisterClasses(instance)) return false;
   Device.font = CreateFontW(-12 * scale, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"WenQuanYi Zen Hei");
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kDeviceFontFace);
   Device.stripFont = CreateFontW(-11 * scale, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                 L"WenQuanYi Zen Hei");
+                                 kDeviceFontFace);
   Device.main = CreateWindowExW(0, kDeviceClass, kAppTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
                                 nullptr, instance, nullptr);
   if (Device.main == nullptr) return false;

@@ -3,7 +3,7 @@
 //
 //   tap LABEL              tap a soft key by its label (n, Shift, Enter, space, ...)
 //   bar X Y                tap the candidate bar at (X, Y) of its client area, in pixels (the
-//                          candidates are drawn in the same font at every display scale)
+//                          candidate row and its font grow with the display scale)
 //   bar BUTTON             tap a bar button: mode, help, keyboard, punct, close
 //   drag-bar DX DY         press on the bar's free composition row, nudge the stylus one pixel
 //                          (which starts the drag), move it DX, DY further, lift

@@ -6,6 +6,7 @@
 
 #include <cwchar>
 
+#include "device/device_font.h"
 #include "device/text_utf8.h"
 #include "device/viewer/html_text.h"
 
@@ -110,7 +111,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                 nullptr);
   if (window == nullptr) return 1;
   Font = CreateFontW(-12 * scale, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"WenQuanYi Zen Hei");
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kDeviceFontFace);
   RECT client;
   GetClientRect(window, &client);
   TextBox = CreateWindowExW(0, L"EDIT", text,

@@ -6,6 +6,7 @@
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
+#include "platform/win32/bar_font.h"
 
 const wchar_t kHelpBrowser[] = L"\\WINDOWS\\IESAMPLE.EXE";
 const wchar_t kHelpPage[] = L"\\WINDOWS\\duloce.htm";
@@ -206,7 +207,14 @@ void PaintCandidateBar(HWND window) {
     if (Panel.chineseFace == 0) DrawFace(memory, source, IDB_FACE_ENGLISH, kBarMode);
     RECT text = client;
     InflateRect(&text, -2, -1);
+    // The font the candidate line measured with, so the row is drawn as it was fitted.
+    HFONT font = CreateBarFont(window);
+    HGDIOBJ previousFont = font ? SelectObject(memory, font) : nullptr;
     DrawTextW(memory, reinterpret_cast<const wchar_t*>(Line.displayText), DisplayTextLength(), &text, 0);
+    if (font) {
+      SelectObject(memory, previousFont);
+      DeleteObject(font);
+    }
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previous);
   }

@@ -13,6 +13,7 @@
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
 #include "platform/device/sip_standin.h"
+#include "platform/win32/bar_font.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -476,6 +477,58 @@ TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
     for (int y = 1; y < BarButtonRects[kBarMode].top; ++y) dark += BarPixel(x, y) != RGB(255, 255, 255);
   }
   EXPECT_GT(dark, 0);
+}
+
+// The two text rows are drawn in the font the candidate line measured with,
+// which grows with the display, and whole: the bar shows exactly what the
+// same text drawn on an unbounded canvas shows, descenders of q, g and y
+// included, and that canvas has nothing below the bar's text room.
+TEST_F(CandidateBarTest, TheTextGrowsWithTheDisplayAndNoGlyphIsClipped) {
+  InstallTable({"qingyu 晴雨", "qingyu 情欲"});
+  OpenPanel();
+  TapText("qingyu");
+  ASSERT_EQ(Composition(), "qingyu");
+  ASSERT_GT(Line.hitBoxCount, 0);
+  RepaintBar();
+  RECT client;
+  GetClientRect(Panel.hwndBar, &client);
+  EXPECT_GE(Line.hitBoxes[0].bottom - Line.hitBoxes[0].top, 14 * DisplayScale) << "the row's height scales";
+  EXPECT_LE(Line.hitBoxes[0].bottom, BarButtonRects[kBarMode].top) << "the first row lies above the buttons";
+
+  const int width = client.right, height = client.bottom * 3;
+  HDC screen = GetDC(nullptr);
+  HDC canvas = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previousBitmap = SelectObject(canvas, bitmap);
+  PatBlt(canvas, 0, 0, width, height, WHITENESS);
+  HFONT font = CreateBarFont(Panel.hwndBar);
+  ASSERT_NE(font, nullptr);
+  HGDIOBJ previousFont = SelectObject(canvas, font);
+  RECT unbounded = {2, 1, width - 2, height};
+  DrawTextW(canvas, reinterpret_cast<const wchar_t*>(Line.displayText), -1, &unbounded, 0);
+  int below = 0, compared = 0, differ = 0, dark = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool inked = GetPixel(canvas, x, y) != RGB(255, 255, 255);
+      if (y >= client.bottom - 1) {
+        below += inked;
+        continue;
+      }
+      if (BarButtonAt(x, y) >= 0) continue;  // the button pictures lie under the text
+      ++compared;
+      dark += inked;
+      differ += BarPixel(x, y) != GetPixel(canvas, x, y);
+    }
+  }
+  SelectObject(canvas, previousFont);
+  DeleteObject(font);
+  SelectObject(canvas, previousBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(canvas);
+  EXPECT_EQ(below, 0) << "no glyph reaches below the text room";
+  EXPECT_GT(dark, 0);
+  EXPECT_EQ(differ, 0) << "of " << compared << " pixels";
 }
 
 TEST_F(CandidateBarTest, BitmapsThatCannotBeLoadedAreLeftOutAndTheTextStays) {
