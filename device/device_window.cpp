@@ -72,6 +72,9 @@ LRESULT CALLBACK DeviceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_ACTIVATE:
       // Whatever was activated in between, typing goes on in the note box.
       if (LOWORD(wParam) != WA_INACTIVE && Device.edit != nullptr) SetFocus(Device.edit);
+      // Activated anew, the device window was raised over the topmost
+      // windows (the candidate bar); on the handheld they stay on top.
+      if (LOWORD(wParam) != WA_INACTIVE) RestackTopmostWindows();
       if (LOWORD(wParam) == WA_INACTIVE && TakesActivationBack(reinterpret_cast<HWND>(lParam))) {
         PostMessageW(window, WM_DEVICE_REACTIVATE, 0, 0);
       }

@@ -50,6 +50,12 @@ void CALLBACK ReshowTopmost(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
+void StartReshows() {
+  if (ReshowTimer != 0) KillTimer(nullptr, ReshowTimer);
+  ReshowsDone = 0;
+  ReshowTimer = SetTimer(nullptr, 0, kReshowDelaysMs[0], ReshowTopmost);
+}
+
 // In front of a no-activate window's own procedure: a click does not activate it.
 LRESULT CALLBACK NoActivateProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WNDPROC original = reinterpret_cast<WNDPROC>(GetPropW(window, kOriginalProc));
@@ -71,11 +77,7 @@ BOOL CALLBACK GuardIfNew(HWND window, LPARAM) {
     LONG_PTR original = SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NoActivateProc));
     SetPropW(window, kOriginalProc, reinterpret_cast<HANDLE>(original));
   }
-  if (exStyle & WS_EX_TOPMOST) {
-    if (ReshowTimer != 0) KillTimer(nullptr, ReshowTimer);
-    ReshowsDone = 0;
-    ReshowTimer = SetTimer(nullptr, 0, kReshowDelaysMs[0], ReshowTopmost);
-  }
+  if (exStyle & WS_EX_TOPMOST) StartReshows();
   return TRUE;
 }
 
@@ -96,6 +98,8 @@ void RemoveFocusGuard() {
   if (Hook != nullptr) UnhookWindowsHookEx(Hook);
   Hook = nullptr;
 }
+
+void RestackTopmostWindows() { StartReshows(); }
 
 void GuardNewWindows() { EnumThreadWindows(GetCurrentThreadId(), GuardIfNew, 0); }
 

@@ -6,7 +6,9 @@
 //   activation there instead would make Wine drop the click).
 // - Wine's stacking on the X display can leave a new topmost window under the
 //   device window until the window is shown once more after the queue went
-//   idle; that is done once for every new topmost window.
+//   idle; that is done once for every new topmost window, and again for all
+//   of them whenever the device window is activated anew (after a dialog or
+//   another program's window closed), which raises it over them.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +21,10 @@ void RemoveFocusGuard();
 // Looks for top-level windows of this thread not seen before and treats them
 // as above. Called after every handled message.
 void GuardNewWindows();
+
+// Puts the topmost windows of this thread back on top once the queue is
+// idle. Called when the device window is activated.
+void RestackTopmostWindows();
 
 // True while a new topmost window is still to be shown again; the screen is
 // not final before.

@@ -48,6 +48,13 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   Task.found = true;
+  if (Task.controlId == 0) {
+    // Only opened and cancelled.
+    Task.boxFound = Task.boxSet = true;
+    Task.okPressed = GetTickCount();
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    return;
+  }
   HWND box = GetDlgItem(dialog, Task.controlId);
   if (box != nullptr) {
     Task.boxFound = true;
@@ -80,7 +87,7 @@ bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, i
     return false;
   }
   if (Task.stuck) {
-    _snwprintf(error, errorUnits, L"OK did not close the options dialog");
+    _snwprintf(error, errorUnits, L"%ls did not close the options dialog", controlId == 0 ? L"Cancel" : L"OK");
     return false;
   }
   if (!Task.boxFound || !Task.boxSet) {

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-// controlId is the dialog's check box (1003, 1004, 1009 or 1010); open is
+// controlId is the dialog's check box (1003, 1004, 1009 or 1010), or 0 to
+// only open the dialog and press Cancel; open is
 // what opens the dialog (a tap on the device's options button), returning
 // when the dialog has closed. Returns false with the reason in error when
 // the dialog did not open or the box could not be set.

@@ -282,9 +282,10 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
       if (a[0] && b[0] == 0) return lstrcpynW(step->text, a, kStepTextUnits), true;
       return SetError(error, errorUnits, L"screenshot wants one path, not ", rest), false;
     case kStepOptions:
+      if (lstrcmpiW(a, L"cancel") == 0 && b[0] == 0) return step->index = 0, true;
       step->index = OptionControlId(b);
       if (YesNo(a, L"on", L"off", &step->flag) && step->index != 0 && noMore) return true;
-      return SetError(error, errorUnits, L"options wants on|off and 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow, not ", rest), false;
+      return SetError(error, errorUnits, L"options wants cancel, or on|off and 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow, not ", rest), false;
     default:  // steps without arguments
       if (a[0] == 0) return true;
       return SetError(error, errorUnits, L"this step takes no argument: ", rest), false;

@@ -55,6 +55,9 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   EXPECT_TRUE(options.flag);
   EXPECT_EQ(options.index, 1003);
   EXPECT_EQ(Parse(L"options off curfollow").index, 1010);
+  ScriptStep cancel = Parse(L"options cancel");
+  EXPECT_EQ(cancel.kind, kStepOptions);
+  EXPECT_EQ(cancel.index, 0) << "no check box: only Cancel is pressed";
 
   EXPECT_EQ(Parse(L"expect-bar home").index, kBarAtHome);
   ScriptStep at = Parse(L"expect-bar 10 156");
@@ -79,7 +82,7 @@ TEST(ScriptTest, BadLinesAreRefusedWithAReason) {
       L"drag-bar 1",      L"key ctrl+",         L"key hyper+a",    L"key ab",        L"text 你好",
       L"text",            L"expect bad\\q",     L"expect-bar top", L"expect-panel on",
       L"options maybe 4ChOnly", L"options on Colour", L"screenshot", L"wait now",    L"expect-file x",
-      L"expect-file yes",
+      L"expect-file yes", L"options cancel now",
   };
   for (const wchar_t* line : bad) {
     ScriptStep step;
