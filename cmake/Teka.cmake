@@ -29,6 +29,8 @@ function(teka_test name)
     endif()
     string(REPLACE ";" ":" data "${T_DATA}")
     add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:Z:${TEKA_RESULTS_DIR}/${name}.xml)
+    # Device code in the program imports coredll.dll: the stand-in goes beside it.
+    teka_beside_standins(${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "WINERUN_ROOT=${CMAKE_BINARY_DIR}/wine;WINERUN_SCREEN=${T_SCREEN};WINERUN_DATA=${data}"
       TIMEOUT 600)
@@ -52,3 +54,38 @@ if(TEKA_WIN32)
 else()
   set(TEKA_DICT_DIR ${CMAKE_BINARY_DIR}/dict)
 endif()
+
+# Device code: the product's sources, in every configuration. The device has
+# no C++ runtime, so nothing may need exceptions, RTTI or thread-safe static
+# initialisation (there are no threads in device code).
+#
+#   teka_device_code(<target>...)
+function(teka_device_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+  endforeach()
+endfunction()
+
+# The four device binaries (Windows configuration only): no C runtime and no
+# startup object, our own entry point (platform/device/runtime), the device's
+# libraries only (coredll.dll and ole32.dll through import libraries made from
+# platform/device/ce/*.def), a Windows CE GUI header (subsystem 9, version
+# 4.21, which Windows Mobile runs without its legacy scaling), and the
+# stand-in coredll.dll beside the binary for the desktop.
+#
+#   teka_device_binary(<target> LIBRARY|PROGRAM)
+function(teka_device_binary target kind)
+  teka_device_code(${target})
+  if(kind STREQUAL "LIBRARY")
+    set(entry DllMainCRTStartup@12)
+  else()
+    set(entry WinMainCRTStartup)
+  endif()
+  target_link_options(${target} PRIVATE
+    -nostdlib -nostartfiles -Wl,-e,_${entry} -Wl,-u,_${entry} -Wl,--subsystem,9:4.21
+    -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
+  # The runtime's entry objects first; libgcc for the compiler's own helpers
+  # (stack probes, 64-bit division), which call nothing.
+  target_link_libraries(${target} PRIVATE teka_device_runtime teka_ce_coredll teka_ce_ole32 uuid gcc)
+  teka_beside_standins(${target})
+endfunction()

@@ -42,6 +42,7 @@ int RunDevice(HINSTANCE instance, const DeviceArgs& args, const wchar_t* cab) {
               screenWidth / kDeviceWidth);
   }
 
+  InstallDeviceCoreLibrary();
   InstallDeviceBrowser();
   bool install = args.install == kInstallAlways || (args.install == kInstallIfMissing && !ProductRegistered());
   if (install && !InstallProduct(cab)) return 2;

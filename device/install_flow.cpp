@@ -315,6 +315,16 @@ bool InstallDeviceBrowser() {
   return true;
 }
 
+bool InstallDeviceCoreLibrary() {
+  wchar_t folder[MAX_PATH], from[MAX_PATH];
+  if (!ExeFolder(folder, MAX_PATH) || !JoinPath(from, MAX_PATH, folder, L"coredll.dll")) return false;
+  if (!CopyFileW(from, L"\\WINDOWS\\coredll.dll", FALSE)) {
+    PrintLine(L"device: cannot put the core library at \\WINDOWS\\coredll.dll (error %lu)", GetLastError());
+    return false;
+  }
+  return true;
+}
+
 bool ProductRegistered() {
   wchar_t key[64];
   if (!ClassKeyPath(key, 64)) return false;

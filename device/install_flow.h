@@ -12,6 +12,9 @@
 bool DefaultCabinet(wchar_t* out, int units);
 // Puts the device's browser at \WINDOWS\IESAMPLE.EXE (from beside device.exe).
 bool InstallDeviceBrowser();
+// Puts the core library at \WINDOWS\coredll.dll (the stand-in, from beside
+// device.exe), where the installed tools find it, as on the device.
+bool InstallDeviceCoreLibrary();
 
 // Installs the cabinet at path: checks the whole cabinet first (a damaged,
 // cut or foreign cabinet installs nothing and why lands in why), keeps the

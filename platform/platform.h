@@ -41,7 +41,8 @@ bool WriteFileBytes(PlatformHandle file, const void* buffer, uint32_t len, uint3
 // Closes a handle; the invalid handle is ignored.
 void CloseFileHandle(PlatformHandle file);
 // Replaces target by source in one step (source is moved, not copied), so a
-// reader sees either the old or the new file, never a torn one.
+// reader sees either the old or the new file, never a torn one. A target
+// that is not there yet is simply created. On failure target is as it was.
 bool ReplaceFileAtomically(const char16_t* source, const char16_t* target);
 // Removes a file; false when it could not be removed (or did not exist).
 bool RemoveFileAt(const char16_t* path);

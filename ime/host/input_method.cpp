@@ -138,8 +138,10 @@ HRESULT STDMETHODCALLTYPE DuloIm::SetImData(DWORD, void*) { return kImResult; }
 HRESULT STDMETHODCALLTYPE DuloIm::UserOptionsDlg(HWND parent) {
   HRSRC found = FindResourceW(ModuleInstance, MAKEINTRESOURCEW(IDD_OPTIONS), RT_DIALOG);
   if (found == nullptr) return kImResult;
+  // A loaded resource is its data's address: the device has no LockResource
+  // (its headers make it the handle itself), the desktop's returns the same.
   HGLOBAL loaded = LoadResource(ModuleInstance, found);
-  const DLGTEMPLATE* dialog = loaded != nullptr ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
+  const DLGTEMPLATE* dialog = static_cast<const DLGTEMPLATE*>(static_cast<void*>(loaded));
   if (dialog != nullptr) DialogBoxIndirectParamW(ModuleInstance, dialog, parent, OptionsDlgProc, 0);
   return kImResult;
 }

@@ -73,15 +73,18 @@ void TurnPanelOff() {
   }
 }
 
+// The device's form of a start: the program by name, the page as its whole
+// command line, and no security attributes, inheritance, environment,
+// current folder (the device has none) or start record (it takes none).
 void StartHelp() {
   wchar_t commandLine[MAX_PATH];
-  lstrcpynW(commandLine, kHelpPage, MAX_PATH);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
+  int n = 0;
+  for (; n < MAX_PATH - 1 && kHelpPage[n] != 0; ++n) commandLine[n] = kHelpPage[n];
+  commandLine[n] = 0;
   PROCESS_INFORMATION process = {};
   // A failing start does nothing visible; the handles of a started browser
   // are not needed.
-  if (CreateProcessW(kHelpBrowser, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  if (CreateProcessW(kHelpBrowser, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }

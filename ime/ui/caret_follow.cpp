@@ -7,19 +7,22 @@ WNDPROC savedWndProc = nullptr;
 
 namespace {
 
-// The caret of the calling thread in its owner's client pixels. Desktop
-// platforms report a position (0, 0) even when the thread has no caret, so
-// the thread's caret window is asked for first.
-bool ThreadCaretPos(POINT* pos) {
-  GUITHREADINFO thread = {};
-  thread.cbSize = sizeof thread;
-  if (!GetGUIThreadInfo(GetCurrentThreadId(), &thread) || !thread.hwndCaret) return false;
-  return GetCaretPos(pos) != FALSE;
+// The device's windows can be subclassed only by their own process, so the
+// caret is followed only in an application of the input method's own
+// process (that of the bar): a window of another process is left alone.
+bool InOwnProcess(HWND window) {
+  DWORD own = 0;
+  DWORD theirs = 0;
+  GetWindowThreadProcessId(Panel.hwndBar, &own);
+  GetWindowThreadProcessId(window, &theirs);
+  return own != 0 && own == theirs;
 }
 
+// Runs on the application's thread. GetCaretPos gives the caret in its
+// owner's client pixels, and fails when the thread does not own the caret.
 LRESULT ProbeCaret() {
   POINT caret;
-  if (!ThreadCaretPos(&caret)) return 0;
+  if (!GetCaretPos(&caret)) return 0;
   HWND focus = GetFocus();
   if (!focus) return 0;
   ClientToScreen(focus, &caret);
@@ -50,10 +53,10 @@ void FollowCaret() {
   HWND foreground = GetForegroundWindow();
   if (!foreground) return;
   if (!Panel.hwndBar) return;
+  if (!InOwnProcess(foreground)) return;
 
   // The saved procedure is in place before the probe can run on the
-  // application's thread. A window of another process refuses the
-  // replacement; nothing is sent to it then.
+  // application's thread.
   WNDPROC own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(foreground, GWLP_WNDPROC));
   if (!own || own == CaretProbeProc) return;
   savedWndProc = own;

@@ -1,7 +1,8 @@
 // Caret following: after a key the candidate bar moves just below and right
 // of the text caret of the application being typed into. The caret is read by
 // a probe put on the foreground window for one sent message, so it runs on
-// the application's own thread.
+// the application's own thread. The device allows that only for a window of
+// the input method's own process; others keep the bar where it is.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +24,7 @@ extern WNDPROC savedWndProc;
 const UINT CaretProbeMessage = 0x3568;
 
 // Moves the bar below the foreground application's caret; it stays where it
-// is without a foreground window, a bar or a caret.
+// is without a foreground window of the bar's own process, a bar or a caret.
 void FollowCaret();
 LRESULT CALLBACK CaretProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -1,6 +1,7 @@
 // Files of the device build: the platform's own file calls.
 #include <windows.h>
 
+#include "platform/device/core_api.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,8 +58,12 @@ void CloseFileHandle(PlatformHandle file) {
   if (file != InvalidFileHandle()) CloseHandle(static_cast<HANDLE>(file));
 }
 
+// The device moves a file only to a free name; DeleteAndRenameFile replaces
+// an existing one in one step, and leaves both files as they were when it
+// fails.
 bool ReplaceFileAtomically(const char16_t* source, const char16_t* target) {
-  return MoveFileExW(W(source), W(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  if (GetFileAttributesW(W(target)) == INVALID_FILE_ATTRIBUTES) return MoveFileW(W(source), W(target)) != FALSE;
+  return DeleteAndRenameFile(W(target), W(source)) != FALSE;
 }
 
 bool RemoveFileAt(const char16_t* path) { return DeleteFileW(W(path)) != FALSE; }

@@ -136,7 +136,7 @@ TEST_F(CaretFollowTest, AWindowOfAnotherProcessIsNotProbed) {
   CloseHandle(process.hProcess);
   std::string written;
   ASSERT_TRUE(ReadDeviceFile(u"\\Windows\\caret_app.txt", &written));
-  EXPECT_EQ(written, "probes 0") << "nothing is sent to a window whose procedure could not be replaced";
+  EXPECT_EQ(written, "probes 0") << "a window of another process is left alone";
   DeleteFileW(log);
 }
 

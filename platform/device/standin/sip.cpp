@@ -1,4 +1,4 @@
-// coredll.dll on the desktop: the input panel functions, forwarded to the
+// The stand-in coredll.dll's input panel functions, forwarded to the
 // handlers of the simulated device when it has installed any.
 #include "platform/device/sip_standin.h"
 

@@ -1,0 +1,170 @@
+// The stand-in coredll.dll behaves as the device's core library where the
+// desktop differs: what a caller of each function sees.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "platform/device/core_api.h"
+
+namespace {
+
+HMODULE Core() { return GetModuleHandleW(L"coredll.dll"); }
+
+template <typename F>
+F Export(const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Core(), name)));
+}
+
+std::wstring ReadText(const wchar_t* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return L"(none)";
+  char bytes[64];
+  DWORD got = 0;
+  ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+  CloseHandle(file);
+  return std::wstring(bytes, bytes + got);
+}
+
+bool WriteText(const wchar_t* path, const char* text) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  const BOOL ok = WriteFile(file, text, static_cast<DWORD>(strlen(text)), &put, nullptr);
+  CloseHandle(file);
+  return ok != FALSE;
+}
+
+TEST(StandInTest, TheDeviceNamesAreExportedPlainAndWithoutTheDesktopsW) {
+  ASSERT_NE(Core(), nullptr) << "the program's import of coredll.dll did not load it";
+  for (const char* name : {"DeleteAndRenameFile", "EventModify", "SHGetSpecialFolderPath", "ShellExecuteEx",
+                           "RegDeleteKeyW", "GetCaretPos", "CreateProcessW", "ImageList_Create", "wcslen"})
+    EXPECT_NE(GetProcAddress(Core(), name), nullptr) << name;
+  for (const char* name : {"SHGetSpecialFolderPathW", "ShellExecuteExW", "DeleteAndRenameFile@8"})
+    EXPECT_EQ(GetProcAddress(Core(), name), nullptr) << name;
+}
+
+TEST(StandInTest, DeleteAndRenameFileReplacesAnExistingFileOnly) {
+  const wchar_t dest[] = L"\\Windows\\standin_dest.txt";
+  const wchar_t source[] = L"\\Windows\\standin_source.txt";
+  DeleteFileW(dest);
+  ASSERT_TRUE(WriteText(source, "new"));
+  // No destination: nothing changes.
+  SetLastError(0);
+  EXPECT_FALSE(DeleteAndRenameFile(dest, source));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(ReadText(dest), L"(none)");
+  EXPECT_EQ(ReadText(source), L"new");
+  // No source: the destination stays.
+  ASSERT_TRUE(WriteText(dest, "old"));
+  EXPECT_FALSE(DeleteAndRenameFile(dest, L"\\Windows\\standin_absent.txt"));
+  EXPECT_EQ(ReadText(dest), L"old");
+  // Both there: the source takes the destination's name.
+  EXPECT_TRUE(DeleteAndRenameFile(dest, source));
+  EXPECT_EQ(ReadText(dest), L"new");
+  EXPECT_EQ(ReadText(source), L"(none)");
+  DeleteFileW(dest);
+}
+
+TEST(StandInTest, EventModifySetsResetsAndPulses) {
+  auto modify = Export<BOOL(WINAPI*)(HANDLE, DWORD)>("EventModify");
+  ASSERT_NE(modify, nullptr);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  EXPECT_TRUE(modify(event, kEventSet));
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(modify(event, kEventReset));
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(modify(event, kEventPulse));  // nobody waits: it ends reset
+  EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  SetLastError(0);
+  EXPECT_FALSE(modify(event, 4));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  CloseHandle(event);
+}
+
+TEST(StandInTest, RegDeleteKeyDeletesTheKeyWithEverythingBelowIt) {
+  HKEY leaf = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub\\Leaf", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &leaf, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(leaf, L"Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(leaf);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_SUCCESS);
+  HKEY gone = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_FILE_NOT_FOUND);
+}
+
+LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(StandInTest, GetCaretPosFailsForAThreadWithoutACaret) {
+  POINT where = {-1, -1};
+  SetLastError(0);
+  EXPECT_FALSE(GetCaretPos(&where));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+
+  WNDCLASSW cls = {};
+  cls.lpfnWndProc = PlainProc;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"TekaStandInCaret";
+  RegisterClassW(&cls);
+  HWND window = CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, cls.hInstance,
+                                nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(CreateCaret(window, nullptr, 1, 10));
+  SetCaretPos(7, 9);
+  EXPECT_TRUE(GetCaretPos(&where));
+  EXPECT_EQ(where.x, 7);
+  EXPECT_EQ(where.y, 9);
+  DestroyCaret();
+  EXPECT_FALSE(GetCaretPos(&where)) << "the caret is gone again";
+  DestroyWindow(window);
+}
+
+TEST(StandInTest, CreateProcessNeedsTheProgramAndPassesTheCommandLineAsArguments) {
+  wchar_t line[] = L"ignored";
+  PROCESS_INFORMATION process = {};
+  SetLastError(0);
+  EXPECT_FALSE(CreateProcessW(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  // The device form: no start record, no current folder. A program of the
+  // tests writes the command line it received.
+  wchar_t own[MAX_PATH];
+  GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring probe(own);
+  probe = probe.substr(0, probe.find_last_of(L"\\/") + 1) + L"command_line_probe.exe";
+  DeleteFileW(L"\\Windows\\command_line.txt");
+  wchar_t arguments[] = L"\\Windows\\duloce.htm";
+  ASSERT_TRUE(CreateProcessW(probe.c_str(), arguments, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &process))
+      << GetLastError();
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(ReadText(L"\\Windows\\command_line.txt"), L"\\Windows\\duloce.htm");
+  DeleteFileW(L"\\Windows\\command_line.txt");
+}
+
+TEST(StandInTest, TheShellNamesWithoutWAreTheDesktopsWideFunctions) {
+  auto folder = Export<BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL)>("SHGetSpecialFolderPath");
+  ASSERT_NE(folder, nullptr);
+  wchar_t path[MAX_PATH] = {};
+  EXPECT_TRUE(folder(nullptr, path, CSIDL_PROGRAM_FILES, FALSE));
+  // The desktop's own function, asked directly (this program's import of the
+  // W name goes to the stand-in too).
+  auto desktop = reinterpret_cast<BOOL(WINAPI*)(HWND, LPWSTR, int, BOOL)>(
+      reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"shell32.dll"), "SHGetSpecialFolderPathW")));
+  ASSERT_NE(desktop, nullptr);
+  wchar_t expected[MAX_PATH] = {};
+  ASSERT_TRUE(desktop(nullptr, expected, CSIDL_PROGRAM_FILES, FALSE));
+  EXPECT_EQ(std::wstring(path), std::wstring(expected));
+  EXPECT_NE(std::wstring(path), L"");
+}
+
+}  // namespace
