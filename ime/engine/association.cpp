@@ -216,11 +216,12 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
   while (lineAt < rangeEnd && count < kMaxAssociations) {
     uint32_t lfAt = FindByte('\n', lineAt, rangeEnd);
     bool hasLf = lfAt < rangeEnd;
-    uint32_t lineEnd = hasLf ? lfAt : (rangeLength < rangeEnd ? rangeLength : rangeEnd);
-    if (lineEnd < lineAt) break;
+    // A last line without a line end has no text.
+    if (!hasLf) break;
+    uint32_t lineEnd = lfAt;
     const char* line = rangeBuffer + lineAt;
-    // A NUL ends the range, and so does a last line without a line end.
-    if (memchr(line, 0, size_t(lineEnd - lineAt)) != nullptr || !hasLf) break;
+    // A NUL ends the range.
+    if (memchr(line, 0, size_t(lineEnd - lineAt)) != nullptr) break;
     const char* lf = rangeBuffer + lfAt;
     uint32_t next = lfAt + 1;
     const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lineEnd - lineAt)));

@@ -62,7 +62,7 @@ char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
 
 // ---- CIndexFiles -------------------------------------------------------------
 
-CIndexFiles::CIndexFiles() : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0) {}
+CIndexFiles::CIndexFiles() : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), finer(nullptr), finerCount(0) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -74,6 +74,103 @@ void CIndexFiles::FreeAll() {
   free(assocOrder);
   assocOrder = nullptr;
   assocCount = 0;
+  free(finer);
+  finer = nullptr;
+  finerCount = 0;
+}
+
+namespace {
+
+// A decimal number of 1 to 10 digits that fits 32 bits, ending at a blank or
+// a line end; p moves past it. False otherwise.
+bool ParseFinerNumber(const char** p, uint32_t* value) {
+  const char* q = *p;
+  uint64_t v = 0;
+  int digits = 0;
+  while (*q >= '0' && *q <= '9' && digits < 11) {
+    v = v * 10 + uint64_t(*q - '0');
+    ++q;
+    ++digits;
+  }
+  if (digits == 0 || digits > 10 || v > UINT32_MAX) return false;
+  *value = uint32_t(v);
+  *p = q;
+  return true;
+}
+
+bool ParseLineEnd(const char** p) {
+  if (**p == '\r') ++*p;
+  if (**p != '\n') return false;
+  ++*p;
+  return true;
+}
+
+}  // namespace
+
+bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
+  free(finer);
+  finer = nullptr;
+  finerCount = 0;
+  uint32_t length = 0;
+  char* text = LoadWholeFile(path, kShareRead, &length);
+  if (text == nullptr) return false;
+  // First line "size N"; then "key start end" lines, keys ascending.
+  const char* p = text;
+  uint32_t size = 0;
+  bool ok = strncmp(p, "size ", 5) == 0;
+  if (ok) {
+    p += 5;
+    ok = ParseFinerNumber(&p, &size) && ParseLineEnd(&p) && size == tableSize;
+  }
+  uint32_t lines = 0;
+  for (const char* q = p; ok && *q != 0; ++q) lines += *q == '\n';
+  FinerEntry* entries = ok && lines > 0 ? static_cast<FinerEntry*>(malloc(size_t(lines) * sizeof(FinerEntry))) : nullptr;
+  uint32_t n = 0;
+  ok = ok && entries != nullptr;
+  while (ok && *p != 0 && n < lines) {
+    FinerEntry e;
+    for (int k = 0; k < 3; ++k) ok = ok && p[k] >= 'a' && p[k] <= 'z';
+    if (!ok) break;
+    memcpy(e.key, p, 3);
+    p += 3;
+    ok = *p == ' ';
+    ++p;
+    ok = ok && ParseFinerNumber(&p, &e.start) && *p == ' ';
+    ++p;
+    ok = ok && ParseFinerNumber(&p, &e.end) && ParseLineEnd(&p);
+    ok = ok && e.start < e.end && e.end <= tableSize;
+    ok = ok && (n == 0 || memcmp(entries[n - 1].key, e.key, 3) < 0);
+    if (ok) entries[n++] = e;
+  }
+  ok = ok && *p == 0 && n > 0 && uint32_t(p - text) == length;
+  free(text);
+  if (!ok) {
+    free(entries);
+    return false;
+  }
+  finer = entries;
+  finerCount = n;
+  return true;
+}
+
+bool CIndexFiles::FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const {
+  if (finer == nullptr || code == nullptr || code[0] == 0 || code[1] == 0 || code[2] == 0) return false;
+  uint32_t low = 0, high = finerCount;
+  while (low < high) {
+    uint32_t mid = low + (high - low) / 2;
+    int c = memcmp(finer[mid].key, code, 3);
+    if (c == 0) {
+      *start = finer[mid].start;
+      *end = finer[mid].end;
+      return true;
+    }
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return false;
 }
 
 bool CIndexFiles::LoadPrefixIndex(const char16_t* path) {
@@ -128,6 +225,9 @@ CCodeTable::CCodeTable()
       rangeStart(0),
       rangeReusable(false),
       rangeFailed(false),
+      windowStart(0),
+      windowEnd(0),
+      lastPieceBytes(0),
       seekCode{},
       seekPos{} {
   ForgetSeeks(seekCode, seekPos);
@@ -151,6 +251,7 @@ void CCodeTable::FreeRange() {
   rangeStart = 0;
   rangeReusable = false;
   rangeFailed = false;
+  windowStart = windowEnd = 0;
   cursor = nullptr;  // the cursor points into the buffer
   ForgetSeeks(seekCode, seekPos);
 }
@@ -162,6 +263,8 @@ void CCodeTable::SetAside(HeldRange* saved) {
   saved->start = rangeStart;
   saved->reusable = rangeReusable;
   saved->failed = rangeFailed;
+  saved->windowStart = windowStart;
+  saved->windowEnd = windowEnd;
   saved->cursor = cursor;
   memcpy(saved->seekCode, seekCode, sizeof(seekCode));
   memcpy(saved->seekPos, seekPos, sizeof(seekPos));
@@ -177,6 +280,8 @@ void CCodeTable::PutBack(const HeldRange& saved) {
   rangeStart = saved.start;
   rangeReusable = saved.reusable;
   rangeFailed = saved.failed;
+  windowStart = saved.windowStart;
+  windowEnd = saved.windowEnd;
   cursor = saved.cursor;
   memcpy(seekCode, saved.seekCode, sizeof(seekCode));
   memcpy(seekPos, saved.seekPos, sizeof(seekPos));
@@ -187,7 +292,8 @@ bool CCodeTable::Open(const char16_t* path) {
   // opened again: finish its range from the file it came from, and never
   // take it for a range of the new one.
   if (rangeBuffer != nullptr && rangeReusable) {
-    ReadUpTo(rangeTotal);
+    while (rangeLength < rangeTotal && ReadEnd(rangeLength) > 0) {
+    }
     rangeReusable = false;
   }
   Close();
@@ -195,24 +301,45 @@ bool CCodeTable::Open(const char16_t* path) {
   return file != InvalidFileHandle();
 }
 
-bool CCodeTable::ReadUpTo(uint32_t offset) {
-  while (rangeLength <= offset) {
-    if (rangeBuffer == nullptr || !rangeReusable || rangeFailed || rangeLength >= rangeTotal) break;
-    uint32_t want = rangeTotal - rangeLength;
-    if (want > kReadPiece) want = kReadPiece;
-    uint32_t got = 0;
-    // The association step may have moved the file pointer: place it each time.
-    if (!SeekFileTo(file, rangeStart + rangeLength) || !ReadFileBytes(file, rangeBuffer + rangeLength, want, &got)) {
-      got = 0;
+bool CCodeTable::ReadPieceAt(uint32_t at, uint32_t limit) {
+  if (rangeBuffer == nullptr || !rangeReusable || rangeFailed || at >= limit || limit > rangeTotal) return false;
+  uint32_t want = limit - at;
+  if (want > kReadPiece) want = kReadPiece;
+  uint32_t got = 0;
+  // The association step may have moved the file pointer: place it each time.
+  if (!SeekFileTo(file, rangeStart + at) || !ReadFileBytes(file, rangeBuffer + at, want, &got)) got = 0;
+  if (got > want) got = 0;
+  // A short read ends the range where it stopped.
+  if (got != want) rangeFailed = true;
+  lastPieceBytes = got;
+  return got > 0;
+}
+
+uint32_t CCodeTable::ReadEnd(uint32_t offset) {
+  for (;;) {
+    if (offset < rangeLength) return rangeLength;
+    bool window = windowEnd > windowStart;
+    if (window && offset >= windowStart && offset < windowEnd) return windowEnd;
+    if (offset >= rangeTotal) return 0;
+    if (offset == rangeLength) {
+      // The head grows; once it reaches the window the two are one.
+      if (!ReadPieceAt(rangeLength, window ? windowStart : rangeTotal)) return 0;
+      rangeLength += lastPieceBytes;
+      if (window && rangeLength >= windowStart) {
+        rangeLength = windowEnd;
+        windowStart = windowEnd = 0;
+      }
+      rangeBuffer[rangeLength] = 0;
+    } else if (window && offset == windowEnd) {
+      if (!ReadPieceAt(windowEnd, rangeTotal)) return 0;
+      windowEnd += lastPieceBytes;
+    } else {
+      // Somewhere not yet read: a window of its own starts there.
+      windowStart = windowEnd = offset;
+      if (!ReadPieceAt(offset, rangeTotal)) return 0;
+      windowEnd += lastPieceBytes;
     }
-    if (got > want) got = 0;
-    // A short read ends the range where it stopped.
-    if (got != want) rangeFailed = true;
-    rangeLength += got;
-    rangeBuffer[rangeLength] = 0;
-    if (got == 0) break;
   }
-  return rangeLength > offset;
 }
 
 bool CCodeTable::HoldRange(int32_t start, int32_t end) {
@@ -253,8 +380,9 @@ bool CCodeTable::HoldRange(int32_t start, int32_t end) {
 uint32_t CCodeTable::FindByte(char c, uint32_t from, uint32_t limit) {
   uint32_t p = from;
   while (p < limit) {
-    if (!ReadUpTo(p)) return limit;
-    uint32_t stop = rangeLength < limit ? rangeLength : limit;
+    uint32_t end = ReadEnd(p);
+    if (end <= p) return limit;
+    uint32_t stop = end < limit ? end : limit;
     const void* hit = memchr(rangeBuffer + p, c, size_t(stop - p));
     if (hit != nullptr) return uint32_t(static_cast<const char*>(hit) - rangeBuffer);
     p = stop;
@@ -264,24 +392,40 @@ uint32_t CCodeTable::FindByte(char c, uint32_t from, uint32_t limit) {
 
 bool CCodeTable::LoadRange(int32_t start, int32_t end) {
   if (!HoldRange(start, end)) return false;
-  if (rangeTotal > 0) ReadUpTo(rangeTotal - 1);
+  while (rangeLength < rangeTotal && ReadEnd(rangeLength) > 0) {
+  }
   return !rangeFailed && rangeLength == rangeTotal;
 }
 
 namespace {
 
+// The end of the bytes read without a gap from p, reading until at least
+// want of them are there (or no more can be).
+uint32_t ReadFrom(CCodeTable* t, uint32_t p, uint32_t want) {
+  uint32_t end = t->ReadEnd(p);
+  while (end > p && end - p < want) {
+    uint32_t more = t->ReadEnd(end);
+    if (more <= end) break;
+    end = more;
+  }
+  return end;
+}
+
 // Whether the n bytes at p are key, reading them first.
 bool BeginsWith(CCodeTable* t, uint32_t p, const char* key, size_t n) {
   if (n == 0) return true;
-  if (!t->ReadUpTo(p + uint32_t(n) - 1)) return false;
+  uint32_t end = ReadFrom(t, p, uint32_t(n));
+  if (end <= p || end - p < n) return false;
   return memcmp(t->rangeBuffer + p, key, n) == 0;
 }
 
-// The first line at or after the line that starts at from that begins with
-// the n bytes of key, as an offset into the range; kSeekMissing when none does.
-// Looks for an LF followed by the key with a skip search (the last byte of
-// each window decides how far to move), reading on piece by piece.
-uint32_t FindLineFrom(CCodeTable* t, uint32_t from, const char* key, size_t n) {
+// The first line that starts at or after from and before limit and begins
+// with the n bytes of key, as an offset into the range, from being a line
+// start; kSeekMissing when none does. Looks for an LF followed by the key
+// with a skip search (the last byte of each window decides how far to
+// move), reading on piece by piece.
+uint32_t FindLineFrom(CCodeTable* t, uint32_t from, uint32_t limit, const char* key, size_t n) {
+  if (from >= limit) return kSeekMissing;
   if (BeginsWith(t, from, key, n)) return from;
   unsigned char needle[kMaxCodeLetters + 1];
   size_t m = n + 1;
@@ -291,20 +435,44 @@ uint32_t FindLineFrom(CCodeTable* t, uint32_t from, const char* key, size_t n) {
   memset(shift, int(m), sizeof(shift));
   for (size_t k = 0; k + 1 < m; ++k) shift[needle[k]] = static_cast<unsigned char>(m - 1 - k);
   const unsigned char last = needle[m - 1];
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(t->rangeBuffer);
+  // The window [pos, pos + m) holds an LF and the key when it matches; the
+  // line then starts at pos + 1.
   uint32_t pos = from;
   for (;;) {
-    const unsigned char* text = reinterpret_cast<const unsigned char*>(t->rangeBuffer);
-    uint32_t limit = t->rangeLength;
-    while (pos + m <= limit) {
+    if (pos + 1 >= limit) return kSeekMissing;
+    uint32_t end = ReadFrom(t, from, pos + uint32_t(m) - from);
+    if (end < pos + m) return kSeekMissing;
+    while (pos + m <= end) {
+      if (pos + 1 >= limit) return kSeekMissing;
       unsigned char c = text[pos + m - 1];
       if (c == last && memcmp(text + pos, needle, m - 1) == 0) return pos + 1;
       pos += shift[c];
     }
-    if (!t->ReadUpTo(pos + uint32_t(m) - 1)) return kSeekMissing;
   }
 }
 
 }  // namespace
+
+bool CCodeTable::FinerBounds(const char* code, uint32_t* low, uint32_t* high) {
+  *low = 0;
+  *high = rangeTotal;
+  uint32_t from = 0, to = 0;
+  if (!IndexFiles.FindFinerRange(code, &from, &to)) return false;
+  if (from < rangeStart || to > rangeStart + rangeTotal || from >= to) return false;
+  from -= rangeStart;
+  to -= rangeStart;
+  // The range must begin a line that begins with the three letters;
+  // otherwise the finer index does not fit this table and is passed over.
+  if (from > 0) {
+    uint32_t end = ReadFrom(this, from - 1, 4);
+    if (end < from + 3 || rangeBuffer[from - 1] != '\n') return false;
+  }
+  if (!BeginsWith(this, from, code, 3)) return false;
+  *low = from;
+  *high = to;
+  return true;
+}
 
 bool CCodeTable::SeekCode(const char* code) {
   cursor = nullptr;
@@ -322,7 +490,9 @@ bool CCodeTable::SeekCode(const char* code) {
   }
   // Every line that begins with the code also begins with each of its
   // prefixes, so its first line never lies before the first line of a
-  // prefix: the search starts from the longest prefix already sought.
+  // prefix: the search starts from the longest prefix already sought. The
+  // finer index, where it fits, bounds it to the lines of the first three
+  // letters.
   size_t common = 0;
   while (common < n && seekCode[common] != 0 && seekCode[common] == codeKey[common]) ++common;
   uint32_t found = common >= n ? seekPos[n] : kSeekUnknown;
@@ -334,7 +504,13 @@ bool CCodeTable::SeekCode(const char* code) {
         break;
       }
     }
-    found = from == kSeekMissing ? kSeekMissing : FindLineFrom(this, from, codeKey, n);
+    if (from == kSeekMissing) {
+      found = kSeekMissing;
+    } else {
+      uint32_t low = 0, high = rangeTotal;
+      FinerBounds(codeKey, &low, &high);
+      found = FindLineFrom(this, from > low ? from : low, high, codeKey, n);
+    }
     if (common < n) {
       // The code leaves the remembered one: remember it instead, with the
       // positions of its prefixes that stay valid.
@@ -401,9 +577,19 @@ bool OpenCodeTableFiles(const char16_t* path) {
     const char16_t ext[] = u".idx";
     memcpy(indexPath + length - 4, ext, sizeof(ext));
     IndexFiles.LoadPrefixIndex(indexPath);
+    CodeTable.Open(path);
+    const char16_t finerExt[] = u".id3";
+    memcpy(indexPath + length - 4, finerExt, sizeof(finerExt));
+    uint32_t size = 0;
+    if (QueryFileSize(CodeTable.file, &size)) {
+      IndexFiles.LoadFinerIndex(indexPath, size);
+    } else {
+      IndexFiles.LoadFinerIndex(u"", 0);
+    }
   } else {
     IndexFiles.LoadPrefixIndex(u"");
+    IndexFiles.LoadFinerIndex(u"", 0);
+    CodeTable.Open(path);
   }
-  CodeTable.Open(path);
   return true;
 }

@@ -13,6 +13,13 @@ class CCandidateList;
 const int kMaxCodeLetters = 15;
 const int kPageLimit = 11;
 
+// One line of the finer index: a three-letter prefix and its byte range.
+struct FinerEntry {
+  char key[3];
+  uint32_t start;
+  uint32_t end;  // exclusive
+};
+
 class CIndexFiles {
  public:
   CIndexFiles();
@@ -30,6 +37,14 @@ class CIndexFiles {
   // Range of the code table holding the phrases of an 8-bit key. start and
   // end are preset to -1 by the caller and set only when a line is found.
   void FindAssocRange(const char* key, int32_t* start, int32_t* end) const;
+  // Loads the finer index beside the table (its last four characters
+  // replaced by ".id3"): for three-letter prefixes, the byte range of the
+  // table holding every line whose code begins with them. Kept only when it
+  // names a table of tableSize bytes and every line is well formed, in
+  // order and inside the table; otherwise there is none. False then.
+  bool LoadFinerIndex(const char16_t* path, uint32_t tableSize);
+  // The range of the code's first three letters; false without one.
+  bool FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const;
   void FreeAll();
 
   char* associationText;  // process heap; owned
@@ -39,6 +54,8 @@ class CIndexFiles {
   // keys), so a lookup is a binary search. Null when there are none.
   uint32_t* assocOrder;   // owned
   uint32_t assocCount;
+  FinerEntry* finer;      // owned; null when there is no usable finer index
+  uint32_t finerCount;
 };
 
 // A range of the code table set aside while the association reads another.
@@ -49,6 +66,8 @@ struct HeldRange {
   uint32_t start;
   bool reusable;
   bool failed;
+  uint32_t windowStart;
+  uint32_t windowEnd;
   char* cursor;
   char seekCode[kMaxCodeLetters + 1];
   uint32_t seekPos[kMaxCodeLetters + 1];
@@ -84,9 +103,14 @@ class CCodeTable {
   // the held range.
   void FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to);
   void FillAssociations(CCandidateList* list, const char* key) { FillAssociations(list, key, 0, UINT32_MAX); }
-  // Reads on until byte offset (within the range) is read or the range is
-  // whole. True when that byte is there.
-  bool ReadUpTo(uint32_t offset);
+  // Reads the piece of the range that holds byte offset unless it is read
+  // already; returns the end of the bytes read without a gap around it
+  // (the head or the window), or 0 when that byte cannot be read.
+  uint32_t ReadEnd(uint32_t offset);
+  bool ReadUpTo(uint32_t offset) { return ReadEnd(offset) > offset; }
+  // The part of the range where lines of the code's first three letters lie,
+  // from the finer index when it fits the table; else the whole range (false).
+  bool FinerBounds(const char* code, uint32_t* low, uint32_t* high);
   // The offset of the first byte c in [from, limit) of the range, reading on
   // as needed; limit when there is none.
   uint32_t FindByte(char c, uint32_t from, uint32_t limit);
@@ -95,16 +119,24 @@ class CCodeTable {
   // Moves the held range out (the table then holds none) and back.
   void SetAside(HeldRange* saved);
   void PutBack(const HeldRange& saved);
+  // Reads one piece of bytes [at, limit) of the range; false when nothing came.
+  bool ReadPieceAt(uint32_t at, uint32_t limit);
 
-  char* rangeBuffer;       // owned; room for the whole range and a NUL; the bytes read so far
-  uint32_t rangeLength;    // bytes in rangeBuffer before its NUL (read so far)
+  char* rangeBuffer;       // owned; room for the whole range and a NUL
+  uint32_t rangeLength;    // bytes read from the range's start (the head), a NUL after them
   PlatformHandle file;     // InvalidFileHandle() when none is open
   char* cursor;            // inside rangeBuffer, or null
   char codeKey[kMaxCodeLetters + 1];
   uint32_t rangeTotal;     // bytes of the whole range
   uint32_t rangeStart;     // its offset in the file
   bool rangeReusable;      // the range came from the file open now
-  bool rangeFailed;        // a read fell short: the range ends where it stopped
+  bool rangeFailed;        // a read fell short: nothing more is read of the range
+  // Bytes [windowStart, windowEnd) read apart from the head, where a search
+  // began inside the range; empty when equal. Reading the head up to it
+  // joins the two.
+  uint32_t windowStart;
+  uint32_t windowEnd;
+  uint32_t lastPieceBytes;
   // Where the cursor went for each length of seekCode (0 up to 15 letters):
   // an offset into the range, kSeekUnknown, or kSeekMissing when no line of
   // the range begins with that many letters of seekCode.
@@ -116,5 +148,6 @@ const uint32_t kSeekUnknown = 0xFFFFFFFFu;
 const uint32_t kSeekMissing = 0xFFFFFFFEu;
 
 // Loads the prefix index beside path (its last four characters replaced by
-// ".idx") and opens the table. False only for an empty path.
+// ".idx"), opens the table and loads the finer index. False only for an
+// empty path.
 bool OpenCodeTableFiles(const char16_t* path);

@@ -182,6 +182,13 @@ TEST_F(CodeTableTest, MalformedFilesFallBackSilently) {
   }
 }
 
+// Byte offset of line i of a table.
+size_t LineOffset(const std::string& table, size_t i) {
+  size_t offset = 0;
+  for (size_t k = 0; k < i; ++k) offset = table.find('\n', offset) + 1;
+  return offset;
+}
+
 // What a lookup must give: the consecutive lines from the first line of the
 // code's two-letter block that begins with the code (one block here).
 std::vector<std::string> Expected(const std::vector<std::string>& lines, const std::string& code, size_t skip = 0) {
@@ -252,6 +259,46 @@ TEST_F(CodeTableTest, ATableOpenedAgainIsReadAfresh) {
   InstallLines({"ni 泥", "ni 尼"});
   EXPECT_EQ(Lookup("ni"), 2);
   EXPECT_THAT(Candidates(), ElementsAre("泥", "尼"));
+}
+
+TEST_F(CodeTableTest, AFinerIndexThatDoesNotFitIsPassedOver) {
+  const std::vector<std::string> lines = {"zh 这", "zha 扎", "zhang 张", "zhang 章", "zho 着", "zhong 中",
+                                          "zhong 种", "zhu 住", "zhuo 桌"};
+  TableFiles files = MakeTable(lines);
+  auto at = [&](size_t i) { return std::to_string(LineOffset(files.table, i)); };
+  std::string size = "size " + std::to_string(files.table.size()) + "\r\n";
+  std::string good = "zha " + at(1) + " " + at(4) + "\r\nzho " + at(4) + " " + at(7) + "\r\nzhu " + at(7) + " " +
+                     at(9) + "\r\n";
+  struct {
+    const char* name;
+    std::string index;
+    bool kept;  // well formed and naming this table
+  } cases[] = {
+      {"fits", size + good, true},
+      {"no index", "", false},
+      {"another table's size", "size 99\r\n" + good, false},
+      {"no size line", good, false},
+      {"keys out of order", size + "zho " + at(4) + " " + at(7) + "\r\nzha " + at(1) + " " + at(4) + "\r\n", false},
+      {"a range on other lines", size + "zho " + at(7) + " " + at(9) + "\r\n", true},
+      {"a range beyond the table", size + "zho " + at(4) + " 99999\r\n", false},
+      {"an empty range", size + "zho " + at(4) + " " + at(4) + "\r\n", false},
+      {"a capital letter", size + "zHo " + at(4) + " " + at(7) + "\r\n", false},
+      {"a line cut short", size + "zho " + at(4), false},
+      {"a number too long", size + "zho 00000000000" + at(4) + " " + at(7) + "\r\n", false},
+  };
+  const char* codes[] = {"zho", "zhong", "zhang", "zhu", "zhuo", "zha", "zhx", "zh"};
+  for (const auto& c : cases) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    EXPECT_EQ(IndexFiles.finer != nullptr, c.kept) << c.name;
+    for (const char* code : codes) {
+      Lookup(code);
+      EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// The finer index written beside a code table (same name, ".id3"): a first
+// line "size N" with the table's size in bytes, then one line per
+// three-letter prefix, in ascending order: the prefix, a blank, the offset of
+// the first line whose code begins with it, a blank, the end of the last such
+// line (exclusive), CR LF. The engine uses it to read less of a big block and
+// ignores it when it does not fit the table.
+#pragma once
+
+#include <string>
+
+namespace dict {
+
+std::string MakeFinerIndex(const std::string& table);
+
+}  // namespace dict
