@@ -16,6 +16,7 @@
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/posix/fake_registry.h"
+#include "tools/dict/finer_index.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ BenchDictionary GenerateBenchDictionary() {
     dict.assocIndex += a.first + ' ' + std::to_string(a.second.first) + ' ' + std::to_string(a.second.second) + "\r\n";
   }
   dict.assocLines = assoc.size();
+  dict.finerIndex = dict::MakeFinerIndex(dict.table);
 
   size_t best = 0;
   for (size_t i = 0; i < dict.blocks.size(); ++i) {
@@ -262,7 +264,8 @@ bool InstallBenchDictionary(const BenchDictionary& dict, const std::string& root
   SetDeviceRoot(root);
   return WriteHostFile(root + "/Windows/Total_MB.txt", dict.table) &&
          WriteHostFile(root + "/Windows/Total_MB.idx", dict.prefixIndex) &&
-         WriteHostFile(root + "/Windows/findindex.idx", dict.assocIndex);
+         WriteHostFile(root + "/Windows/findindex.idx", dict.assocIndex) &&
+         WriteHostFile(root + "/Windows/Total_MB.id3", dict.finerIndex);
 }
 
 bool BenchEngine::Open() {

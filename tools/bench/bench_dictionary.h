@@ -21,6 +21,7 @@ struct BenchDictionary {
   std::string table;        // Total_MB.txt
   std::string prefixIndex;  // Total_MB.idx
   std::string assocIndex;   // findindex.idx
+  std::string finerIndex;   // Total_MB.id3
   size_t lines = 0;
   size_t assocLines = 0;
   std::vector<BenchBlock> blocks;  // in file order

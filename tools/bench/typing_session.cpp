@@ -16,28 +16,9 @@
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "tools/bench/bench_dictionary.h"
+#include "tools/bench/fixed_session.h"
 
 namespace {
-
-// Letters, digits, blank, ";", "-", "=" stand for themselves; the others
-// name keys: < Backspace, ! Enter, ~ Escape, > Right, ^ Up.
-const char kSession[] =
-    "nihao women2 zhongguo 1shi==-3jintian tianqi;henhao xiexie zhuo zh==-2xianzai "
-    "shenmewenti<<<<< ab!qu~zhongyao 2jiandan lianxi shijian>3shuxue xuexiao pengyou "
-    "dianhua diannao;kaishi jieshu 1wenzhang yinwei suoyi keyi zhidao ~"
-    "zhuang>>^4 qing wen ni jiao shenme mingzi <<<<<<yi 2er san si wu liu qi ba jiu shi "
-    "zhuanzhi ;xi^^==5 wo ai ni 1 hao de ~";
-
-int32_t KeyCode(char c) {
-  switch (c) {
-    case '<': return kKeyBackspace;
-    case '!': return kKeyEnter;
-    case '~': return kKeyEscape;
-    case '>': return kKeyRight;
-    case '^': return kKeyUp;
-    default: return static_cast<unsigned char>(c);
-  }
-}
 
 struct SessionResult {
   int keys = 0;
@@ -90,8 +71,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "typing_session: cannot open the dictionary in %s\n", root.c_str());
     return 1;
   }
-  std::vector<int32_t> keys;
-  for (const char* p = kSession; *p != 0; ++p) keys.push_back(KeyCode(*p));
+  std::vector<int32_t> keys = FixedSessionKeys();
   SessionResult result;
   RunTypingSession(keys, &result);
   engine.Close();
