@@ -272,6 +272,8 @@ bool BenchEngine::Open() {
   const std::string on("\x01\x00\x00\x00", 4);
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"4ChStop", kRegDword, on);
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"4ChOnly", kRegDword, on);
+  const std::string off("\x00\x00\x00\x00", 4);
+  FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"PartialSelect", kRegDword, partialSelect ? on : off);
   LoadEngineModule();
   converter.Create();
   converter.SetCodePage(936);

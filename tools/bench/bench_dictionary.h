@@ -40,7 +40,8 @@ BenchDictionary GenerateBenchDictionary();
 bool InstallBenchDictionary(const BenchDictionary& dict, const std::string& root);
 
 // The engine as the SIP window runs it over the installed dictionary:
-// 4ChStop and 4ChOnly on in the settings key, the module loaded (association
+// 4ChStop and 4ChOnly on in the settings key, PartialSelect as partialSelect
+// says (off unless set, so that the figures compare with the engine before it), the module loaded (association
 // index and frequency file), a converter, the native fake bar, the table
 // opened, the code emptied and the options read.
 class BenchEngine {
@@ -49,6 +50,7 @@ class BenchEngine {
   void Close();  // unloads the module (writing the frequency file back)
 
   CTextConverter converter;
+  bool partialSelect = false;
 };
 
 // Removes a folder made by MakeTempRoot with everything in it.

@@ -8,6 +8,8 @@
 //   keyscript --rows SCRIPT [--dict DIR]       a line per key: index, key, code, row, committed text
 //   keyscript --model SCRIPT [--dict DIR]      as --dump, each key a callgrind dump of its own
 //
+// --partial-select turns the option PartialSelect on (it is off otherwise).
+//
 // SCRIPT is a file of one token a line: a letter a-z, a digit, a line
 // holding one blank, "-", "=", ";", <BS>, <ENTER>, <ESC>, <LEFT>, <RIGHT>,
 // <UP>, <DOWN>; "-" reads standard input; "session" is the fixed typing
@@ -136,9 +138,12 @@ bool ReadScript(const std::string& name, std::vector<Key>* keys) {
 std::string Utf8Of(const char16_t* text) { return Utf16ToUtf8(text); }
 
 // One pass from a fresh module over the installed dictionary.
+bool PartialSelect = false;
+
 bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyDumps, std::vector<KeyRecord>* out) {
   remove((root + "/Windows/TekaFreq.idx").c_str());
   BenchEngine engine;
+  engine.partialSelect = PartialSelect;
   if (!engine.Open()) {
     engine.Close();
     return false;
@@ -203,6 +208,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--dict" && i + 1 < argc) {
       dictDir = argv[++i];
+    } else if (a == "--partial-select") {
+      PartialSelect = true;
     } else if (mode.empty() && a.size() > 2 && a.compare(0, 2, "--") == 0) {
       mode = a;
     } else if (script.empty()) {
@@ -214,7 +221,7 @@ int main(int argc, char** argv) {
   }
   if ((mode != "--time" && mode != "--time-once" && mode != "--dump" && mode != "--rows" && mode != "--model") ||
       script.empty()) {
-    fprintf(stderr, "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR]\n");
+    fprintf(stderr, "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR] [--partial-select]\n");
     return 2;
   }
   std::vector<Key> keys;

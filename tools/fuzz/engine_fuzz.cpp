@@ -188,7 +188,7 @@ void CheckEngineState(const char16_t* out) {
         "displayText is not the row, LF and the composition");
   if (CodeTable.cursor != nullptr) {
     Check(CodeTable.rangeBuffer != nullptr && CodeTable.cursor >= CodeTable.rangeBuffer &&
-              CodeTable.cursor <= CodeTable.rangeBuffer + CodeTable.rangeLength,
+              CodeTable.cursor <= CodeTable.rangeBuffer + CodeTable.rangeTotal,
           "cursor outside the range buffer");
   }
   if (FreqStore.buffer != nullptr) {
