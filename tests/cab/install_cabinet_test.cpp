@@ -74,6 +74,8 @@ class CabinetInstall : public ::testing::Test {
     cab = ReadBytes(WinePath(TEKA_CABINET));
     ASSERT_GT(cab.size(), 1000u);
     ASSERT_TRUE(LeftBehind().empty());
+    // The device's core library, which the installed tools import.
+    ASSERT_TRUE(InstallDeviceCoreLibrary());
   }
   // Installs the cabinet bytes from a file of their own; gives the reason.
   bool Install(const Bytes& bytes, std::wstring* why) {
