@@ -50,20 +50,22 @@ const char* NextGbkChar(const char* p, const char* end) {
   return p + 1;
 }
 
-// Whether needle occurs in text[0, end) at the start of one of its GBK
-// characters (walking from text), so that the trail byte of one character
-// and the lead byte of the next never make a match.
-bool OccursAtCharStart(const char* text, const char* end, const char* needle, size_t needleLength) {
-  for (const char* c = text; c < end; c = NextGbkChar(c, end)) {
-    if (size_t(end - c) >= needleLength && memcmp(c, needle, needleLength) == 0) return true;
-  }
-  return false;
-}
-
-// The continuations already offered, run together.
+// The continuations already offered, run together, with where each ends,
+// so that a repeat is a whole text equal to one of them.
 struct SeenList {
   char text[kSeenBytes];
   size_t length;
+  size_t ends[kMaxAssociations];
+  int count;
+
+  bool Holds(const char* t, size_t n) const {
+    size_t begin = 0;
+    for (int k = 0; k < count; ++k) {
+      if (ends[k] - begin == n && memcmp(text + begin, t, n) == 0) return true;
+      begin = ends[k];
+    }
+    return false;
+  }
 };
 
 }  // namespace
@@ -207,6 +209,7 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
   SeenList seen;
   seen.text[0] = 0;
   seen.length = 0;
+  seen.count = 0;
   int count = 0;
   uint32_t rangeEnd = to < rangeTotal ? to : rangeTotal;
   uint32_t lineAt = from;
@@ -242,12 +245,12 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
       size_t length = size_t(textEnd - from);
       ++count;
       // A continuation longer than the buffer is skipped rather than cut, so
-      // no truncated phrase is offered. A repeat, or a text that no longer
-      // fits the seen list (and so could not be checked against later ones),
-      // is skipped too. Each counts as an occurrence all the same.
-      if (length <= kAssocTextBytes &&
-          !OccursAtCharStart(seen.text, seen.text + seen.length, from, length) &&
-          seen.length + length <= kSeenBytes - 1) {
+      // no truncated phrase is offered. A repeat (the same whole text as one
+      // offered before), or a text that no longer fits the seen list (and so
+      // could not be checked against later ones), is skipped too. Each counts
+      // as an occurrence all the same.
+      if (length <= kAssocTextBytes && !seen.Holds(from, length) && seen.length + length <= kSeenBytes - 1 &&
+          seen.count < kMaxAssociations) {
         char text[kAssocTextBytes + 1];
         memcpy(text, from, length);
         text[length] = 0;
@@ -255,6 +258,7 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
         memcpy(seen.text + seen.length, from, length);
         seen.length += length;
         seen.text[seen.length] = 0;
+        seen.ends[seen.count++] = seen.length;
       }
       break;
     }

@@ -54,7 +54,7 @@ TEST_F(AssociationTest, OwnEntryYieldsNothingPhrasesTheirRest) {
   EXPECT_EQ(Line.hitBoxCount, 2);
 }
 
-TEST_F(AssociationTest, RepeatsAndPartsOfEarlierTextsAreOfferedOnce) {
+TEST_F(AssociationTest, RepeatsAreOfferedOnceWholeTextsEach) {
   struct {
     const char* name;
     std::vector<std::string> lines;
@@ -62,7 +62,9 @@ TEST_F(AssociationTest, RepeatsAndPartsOfEarlierTextsAreOfferedOnce) {
   } cases[] = {
       {"repeat under another code", {"zhong 中", "zhong 中国", "zhongguo 中国", "zhongguo 中国人", "zhongwen 中文", "zhongwen 中国"},
        {"国", "国人", "文"}},
-      {"part of an earlier text", {"zhong 中", "zhong 中国人", "zhongguo 中国"}, {"国人"}},
+      // A text that is part of an earlier one, or spans two earlier ones, is a word of its own.
+      {"part of an earlier text", {"zhong 中", "zhong 中国人", "zhongguo 中国"}, {"国人", "国"}},
+      {"parts and junctions", {"zhong 中", "zhong 中国人", "zhong 中文", "zhong 中人文", "zhong 中国"}, {"国人", "文", "人文", "国"}},
   };
   for (const auto& c : cases) {
     InstallWithRange(c.lines, "中", 0, c.lines.size());
@@ -282,6 +284,31 @@ TEST_F(AssociationTest, IndexLinesInAnyOrder) {
     EXPECT_THAT(Candidates(), ElementsAre("民"));
     EXPECT_EQ(Commit("zhong"), "中");
     EXPECT_THAT(Candidates(), ElementsAre("国"));
+    Press(kKeyEscape);
+  }
+}
+
+TEST_F(AssociationTest, AnIndexKeyCountsOnlyAtTheStartOfItsLine) {
+  std::vector<std::string> lines = {"ji 集", "ji 集中", "zhong 中", "zhong 中国"};
+  InstallLines(lines);
+  struct {
+    const char* name;
+    std::string index;
+  } cases[] = {
+      // 集中's key field holds 中's bytes, an even number of bytes before its blank.
+      {"a two-character key before", IndexLine("集中", 0, LineOffset(lines, 2)) +
+                                         IndexLine("中", LineOffset(lines, 2), LineOffset(lines, 4))},
+      {"after", IndexLine("中", LineOffset(lines, 2), LineOffset(lines, 4)) +
+                    IndexLine("集中", 0, LineOffset(lines, 2))},
+  };
+  for (const auto& c : cases) {
+    InstallAssociationIndex(c.index);
+    int32_t start = -1, end = -1;
+    IndexFiles.FindAssocRange(Gbk("中").c_str(), &start, &end);
+    EXPECT_EQ(start, LineOffset(lines, 2)) << c.name;
+    EXPECT_EQ(end, LineOffset(lines, 4)) << c.name;
+    EXPECT_EQ(Commit("zhong"), "中") << c.name;
+    EXPECT_THAT(Candidates(), ElementsAre("国")) << c.name;
     Press(kKeyEscape);
   }
 }
