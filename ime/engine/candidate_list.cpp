@@ -10,17 +10,29 @@ CCandidateList::CCandidateList() : head(nullptr), tail(nullptr), count(0) {}
 
 CCandidateList::~CCandidateList() { Clear(); }
 
+bool ConvertCandidate(const char* gbk, char16_t* out) {
+  if (ActiveConverter == nullptr || gbk == nullptr || gbk[0] == 0) return false;
+  int written = ActiveConverter->ToUnicode(gbk, int(strlen(gbk)), out, kCandidateUnits);
+  // Nothing converted, or a text that did not fit with its NUL: not a candidate.
+  return written > 1 && written <= kCandidateUnits && out[written - 1] == 0;
+}
+
 bool CCandidateList::Append(const char* gbk) {
-  if (ActiveConverter == nullptr) return false;
+  char16_t text[kCandidateUnits];
+  if (!ConvertCandidate(gbk, text)) return false;
+  return AppendText(text);
+}
+
+bool CCandidateList::AppendText(const char16_t* text) {
   CandidateNode* node = new (std::nothrow) CandidateNode;
   if (node == nullptr) return false;
   node->next = nullptr;
-  int written = ActiveConverter->ToUnicode(gbk, int(strlen(gbk)), node->text, kCandidateUnits);
-  // Nothing converted, or a text that did not fit with its NUL: not a candidate.
-  if (written <= 0 || written > kCandidateUnits || node->text[written - 1] != 0) {
-    delete node;
-    return false;
+  size_t n = 0;
+  while (n + 1 < size_t(kCandidateUnits) && text[n] != 0) {
+    node->text[n] = text[n];
+    ++n;
   }
+  node->text[n] = 0;
   if (tail == nullptr) {
     head = node;
   } else {

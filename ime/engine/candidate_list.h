@@ -17,6 +17,11 @@ struct CandidateNode {
   CandidateNode* next;
 };
 
+// Converts a NUL-terminated GBK text of at most kCandidateGbkBytes into a
+// candidate's text (kCandidateUnits). False when there is no converter, the
+// text is empty, does not convert or does not fit: it is no candidate then.
+bool ConvertCandidate(const char* gbk, char16_t* out);
+
 class CCandidateList {
  public:
   CCandidateList();
@@ -25,6 +30,8 @@ class CCandidateList {
   // Converts the NUL-terminated GBK text through ActiveConverter and links it
   // at the tail. False (nothing added) when no unit was converted or memory ran out.
   bool Append(const char* gbk);
+  // Links a converted text (NUL-terminated, at most 31 units) at the tail.
+  bool AppendText(const char16_t* text);
   // Copies candidate index (from 0) with its NUL into out (>= 32 units).
   bool GetText(int index, char16_t* out) const;
   int32_t Count() const { return count; }

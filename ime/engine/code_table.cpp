@@ -62,7 +62,8 @@ char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
 
 // ---- CIndexFiles -------------------------------------------------------------
 
-CIndexFiles::CIndexFiles() : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), finer(nullptr), finerCount(0) {}
+CIndexFiles::CIndexFiles()
+    : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), finer(nullptr), finerCount(0) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -124,7 +125,8 @@ bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
   }
   uint32_t lines = 0;
   for (const char* q = p; ok && *q != 0; ++q) lines += *q == '\n';
-  FinerEntry* entries = ok && lines > 0 ? static_cast<FinerEntry*>(malloc(size_t(lines) * sizeof(FinerEntry))) : nullptr;
+  FinerEntry* entries = nullptr;
+  if (ok && lines > 0) entries = static_cast<FinerEntry*>(malloc(size_t(lines) * sizeof(FinerEntry)));
   uint32_t n = 0;
   ok = ok && entries != nullptr;
   while (ok && *p != 0 && n < lines) {
@@ -529,37 +531,48 @@ int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, 
   uint32_t p = uint32_t(cursor - rangeBuffer);
   int32_t i = 0;
   size_t keyLength = strlen(codeKey);
-  while (ReadUpTo(p) && rangeBuffer[p] != 0) {
+  // Only lines that give a candidate count, for the page and for the lines
+  // skipped before it: a line that is malformed (no blank, a NUL), has an
+  // empty text, a text longer than a candidate holds or one that does not
+  // convert is passed over, so that every candidate has exactly one page.
+  while (ReadUpTo(p)) {
     if (!BeginsWith(this, p, codeKey, keyLength)) break;
     uint32_t lfAt = FindByte('\n', p, rangeTotal);
-    if (lfAt >= rangeTotal) break;
-    const char* line = rangeBuffer + p;
-    const char* lf = rangeBuffer + lfAt;
-    if (memchr(line, 0, size_t(lf - line)) != nullptr) break;
-    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lf - line)));
-    if (blank == nullptr) break;
-    // A longer code's line is passed over without being counted.
-    bool counts = !exact || blank == line + keyLength;
-    const char* text = blank + 1;
-    const char* textEnd = lf;
-    if (textEnd > text && textEnd[-1] == '\r') --textEnd;
-    if (counts && *skip > 0) {
-      --*skip;
-    } else if (counts) {
-      ++i;
-      if (i > max) break;
-      // A text longer than a candidate can hold is skipped rather than cut,
-      // so that no truncated word is ever offered; it still counts as a line.
-      size_t length = size_t(textEnd - text);
-      if (length <= size_t(kCandidateGbkBytes)) {
-        char gbk[kCandidateGbkBytes + 1];
-        memcpy(gbk, text, length);
-        gbk[length] = 0;
-        list->Append(gbk);
-      }
+    // The last line of the range counts without a line end too.
+    uint32_t lineEnd = lfAt < rangeTotal ? lfAt : ReadEnd(p);
+    if (lineEnd < p) break;
+    uint32_t next = lineEnd;
+    if (lfAt < rangeTotal) {
+      next = lfAt;
+      while (ReadUpTo(next) && (rangeBuffer[next] == '\r' || rangeBuffer[next] == '\n')) ++next;
     }
-    p = lfAt;
-    while (ReadUpTo(p) && (rangeBuffer[p] == '\r' || rangeBuffer[p] == '\n')) ++p;
+    const char* line = rangeBuffer + p;
+    const char* end = rangeBuffer + lineEnd;
+    p = next;
+    if (memchr(line, 0, size_t(end - line)) != nullptr) continue;
+    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(end - line)));
+    if (blank == nullptr) continue;
+    // A longer code's line is passed over without being counted.
+    if (exact && blank != line + keyLength) continue;
+    const char* text = blank + 1;
+    const char* textEnd = end;
+    if (textEnd > text && textEnd[-1] == '\r') --textEnd;
+    // A text longer than a candidate can hold is passed over rather than cut,
+    // so that no truncated word is ever offered.
+    size_t length = size_t(textEnd - text);
+    if (length == 0 || length > size_t(kCandidateGbkBytes)) continue;
+    char gbk[kCandidateGbkBytes + 1];
+    memcpy(gbk, text, length);
+    gbk[length] = 0;
+    char16_t converted[kCandidateUnits];
+    if (!ConvertCandidate(gbk, converted)) continue;
+    if (*skip > 0) {
+      --*skip;
+      continue;
+    }
+    ++i;
+    if (i > max) break;
+    list->AppendText(converted);
   }
   return i;
 }

@@ -94,7 +94,9 @@ class CCodeTable {
   // range that begins the code, or returns to it.
   bool SeekCode(const char* code);
   // Appends the texts of the lines at the cursor that begin with the code
-  // key, skipping skip of them; returns the lines met, counted up to max + 1.
+  // key, skipping skip of them; returns the candidates met, counted up to
+  // max + 1. Lines that give no candidate (malformed, empty, too long, not
+  // converted) are passed over and not counted.
   int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max) { return FillLines(list, &skip, max, false); }
   // The same walk with *skip passed over and left at what remains of it;
   // with exact only the lines whose code is the code key itself count.

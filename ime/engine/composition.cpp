@@ -129,7 +129,9 @@ int32_t Select(int32_t key, int index, char16_t* out) {
 }
 
 int32_t Page(int32_t key) {
-  if (CandidateList.Count() == 0) return 0;
+  // While a code is spelled a paging key is the engine's, even when the
+  // code has no candidate: it never reaches the application then.
+  if (CandidateList.Count() == 0) return codeBuffer[0] != 0 ? 1 : 0;
   if (codeBuffer[0] == 0) {
     // Association texts are not pages of a code: the cursor still belongs to
     // the last code, whose candidates a refill would show under an empty

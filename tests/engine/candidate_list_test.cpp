@@ -71,13 +71,13 @@ TEST_F(CandidateListTest, LfAndCrLfTablesGiveTheSameCandidates) {
   EXPECT_EQ(lf, crlf);
 }
 
-TEST_F(CandidateListTest, TooLongTextsAreSkippedButCounted) {
+TEST_F(CandidateListTest, TooLongTextsArePassedOverAndNotCounted) {
   std::string longest;   // 31 characters: 62 GBK bytes, fits
   for (int i = 0; i < 31; ++i) longest += "中";
   std::string tooManyBytes = longest + "中";  // 64 bytes
   std::string tooManyUnits = longest + "a";   // 63 bytes but 32 units
   InstallLines({"zz " + longest, "zz " + tooManyBytes, "zz " + tooManyUnits, "zz 好"});
-  EXPECT_EQ(Lookup("zz"), 4);
+  EXPECT_EQ(Lookup("zz"), 2);
   EXPECT_THAT(Candidates(), ElementsAre(longest, "好"));
 }
 
@@ -107,10 +107,10 @@ TEST_F(CandidateListTest, GetTextOutsideTheListFails) {
   EXPECT_FALSE(CandidateList.GetText(0, text));
 }
 
-TEST_F(CandidateListTest, WithoutConverterNothingIsAddedButLinesAreCounted) {
+TEST_F(CandidateListTest, WithoutConverterNothingIsAddedNorCounted) {
   InstallLines({"ab x", "ab y", "ab z"});
   ActiveConverter = nullptr;
-  EXPECT_EQ(Lookup("ab"), 3);
+  EXPECT_EQ(Lookup("ab"), 0);
   EXPECT_THAT(Candidates(), IsEmpty());
 }
 

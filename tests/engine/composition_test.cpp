@@ -80,13 +80,71 @@ TEST_F(CompositionTest, ArrowsAndTheirCharacterCodesPage) {
     EXPECT_TRUE(Press(c.previous).consumed) << c.previous;
     EXPECT_EQ(Row(), Page(0, 7)) << c.previous;
   }
-  // With no candidates they go to the application.
+  // With nothing spelled and no candidates they go to the application; while
+  // a code is spelled they never do, even when it has no candidate.
   Press(kKeyEscape);
   for (int32_t key : std::vector<int32_t>{'(', '\'', '%', '&', '=', '-', kKeyLeft, kKeyDown}) {
     EXPECT_FALSE(Press(key).consumed) << key;
     Type("zz");  // a code without candidates
-    EXPECT_FALSE(Press(key).consumed) << key;
+    KeyResult r = Press(key);
+    EXPECT_TRUE(r.consumed) << key;
+    EXPECT_EQ(r.committed, "") << key;
+    EXPECT_EQ(Display(), "\nzz") << key;
     Press(kKeyEscape);
+  }
+}
+
+TEST_F(CompositionTest, PagingOverLinesThatGiveNoCandidate) {
+  // Lines of the code that give no candidate, among the words: the rows key
+  // by key are those of the words alone.
+  std::string tooLong;
+  for (int i = 0; i < 32; ++i) tooLong += "中";
+  const std::vector<std::string> bad = {"ab " + tooLong, "ab ", "abbad"};
+  struct {
+    const char* name;
+    size_t words;             // the first so many of the twenty
+    std::vector<size_t> at;   // bad lines go before these words (words: at the end)
+  } cases[] = {
+      {"last of the first page", 20, {6}},
+      {"first of the second page", 20, {7}},
+      {"one on each page", 20, {2, 9, 16}},
+      {"all before the first word", 20, {0, 0, 0}},
+      {"the last page holds only a bad line", 14, {14}},
+      {"several at the end", 14, {14, 14, 14}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    size_t b = 0;
+    for (size_t w = 0; w <= c.words; ++w) {
+      for (size_t at : c.at) {
+        if (at == w) lines.push_back(bad[b++ % bad.size()]);
+      }
+      if (w < c.words) lines.push_back("ab " + kTwenty[w]);
+    }
+    InstallLines(lines);
+    int32_t seven = RowWidth(Labels(Slice(kTwenty, 0, 7)));
+    ASSERT_TRUE(bar_.SetRoomWidth(seven));
+    Press(kKeyEscape);
+    Type("ab");
+    std::vector<std::string> rows = {Row()};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(Press('=').consumed) << c.name;
+      rows.push_back(Row());
+    }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(Press('-').consumed) << c.name;
+      rows.push_back(Row());
+    }
+    std::vector<std::string> expected;
+    if (c.words == 20) {
+      expected = {Page(0, 7), Page(7, 14), Page(14, 20), Page(14, 20), Page(7, 14), Page(0, 7), Page(0, 7)};
+    } else {
+      expected = {Page(0, 7), Page(7, 14), Page(7, 14), Page(7, 14), Page(0, 7), Page(0, 7), Page(0, 7)};
+    }
+    EXPECT_EQ(rows, expected) << c.name;
+    // The second page's second word is the one its key selects.
+    Press('=');
+    EXPECT_EQ(Press('2').committed, kTwenty[8]) << c.name;
   }
 }
 

@@ -221,7 +221,9 @@ int main(int argc, char** argv) {
   }
   if ((mode != "--time" && mode != "--time-once" && mode != "--dump" && mode != "--rows" && mode != "--model") ||
       script.empty()) {
-    fprintf(stderr, "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR] [--partial-select]\n");
+    fprintf(stderr,
+            "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR] "
+            "[--partial-select]\n");
     return 2;
   }
   std::vector<Key> keys;
