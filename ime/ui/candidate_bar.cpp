@@ -3,6 +3,7 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/module_values.h"
 #include "ime/resources/resource_ids.h"
+#include "ime/ui/input_mode.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
@@ -252,7 +253,7 @@ void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
     return;
   }
   if (InButton(kBarPunct, x, y)) {
-    Panel.chinesePunct = Panel.chinesePunct ? 0 : 1;
+    TogglePunctuation();
     InvalidateButton(window, kBarPunct);
   }
   if (InButton(kBarKeyboard, x, y)) {
@@ -269,9 +270,7 @@ void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
   if (InButton(kBarHelp, x, y)) StartHelp();
   if (InButton(kBarMode, x, y)) {
     // Capture mode stays: captured keys now go to the application as text.
-    Panel.chineseFace = Panel.chineseFace ? 0 : 1;
-    Panel.chinesePunct = Panel.chineseFace;
-    Panel.englishMode = Panel.englishMode ? 0 : 1;
+    SwitchModeWithButton();
     InvalidateButton(window, kBarMode);
   }
   const int32_t candidate = CandidateAt(x, y);

@@ -1,6 +1,7 @@
 #include "ime/ui/hotkeys.h"
 
 #include "ime/ui/candidate_bar.h"
+#include "ime/ui/input_mode.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
@@ -82,16 +83,6 @@ void LeaveCaptureMode() {
   UnregisterHotkeys(kControlHotkeys, kControlHotkeyCount);
 }
 
-void SwitchMode() {
-  if (Panel.englishMode == 1) {
-    EnterCaptureMode();
-    Panel.englishMode = 0;
-  } else {
-    LeaveCaptureMode();
-    Panel.englishMode = 1;
-  }
-}
-
 void ReleaseAllHotkeys() {
   // Character ids are given up whether or not capture mode holds them now:
   // hotkeyEnd may be 0 when capture mode was never entered.
@@ -150,7 +141,7 @@ void HandleHotkey(LPARAM lParam) {
 
   // 1. Ctrl+Space switches the mode.
   if ((modifiers & MOD_CONTROL) && vk == VK_SPACE) {
-    SwitchMode();
+    ToggleModeWithKey();
     return;
   }
   // 2. Shift+2 types an exclamation mark.
@@ -160,9 +151,7 @@ void HandleHotkey(LPARAM lParam) {
   }
   // 3. CapsLock: upper-case English typing with plain punctuation, or back.
   if (vk == VK_CAPITAL) {
-    Panel.capsOff = Panel.capsOff ? 0 : 1;
-    Panel.chinesePunct = Panel.capsOff;
-    Panel.englishMode = Panel.englishMode ? 0 : 1;
+    ProcessCapsLock();
     return;
   }
   KeyStroke stroke;

@@ -46,8 +46,6 @@ void EnterCaptureMode();
 // Destroys the candidate bar and gives up the capture hotkeys except Shift
 // and CapsLock; nothing when capture mode is off.
 void LeaveCaptureMode();
-// Chinese to English or back, capture mode going along (Shift, Ctrl+Space).
-void SwitchMode();
 // Gives up every hotkey of the SIP window: capture, Ctrl+Space, Shift and
 // CapsLock. For hiding and destruction.
 void ReleaseAllHotkeys();

@@ -4,6 +4,7 @@
 #include "ime/engine/composition.h"
 #include "ime/settings/options.h"
 #include "ime/ui/caret_follow.h"
+#include "ime/ui/input_mode.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
 
@@ -47,7 +48,7 @@ bool RouteKey(const KeyStroke& stroke) {
   if (stroke.ch >= 32) {
     key = stroke.ch;
   } else if (stroke.vk == VK_SHIFT) {
-    SwitchMode();
+    ToggleModeWithKey();
     return true;
   } else {
     key = ControlKeyCode(stroke.vk);

@@ -8,6 +8,7 @@
 #include "ime/engine/module_values.h"
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/hotkeys.h"
+#include "ime/ui/input_mode.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/soft_keyboard.h"
 #include "ime/ui/ui_module.h"
@@ -63,7 +64,7 @@ LRESULT OnSipCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   }
   Panel.hwndSip = window;
   EnterCaptureMode();
-  Panel.englishMode = 0;
+  StartWindowInChinese();
   // Without a code table the panel still composes, with no candidates.
   OpenCodeTableFiles(kCodeTablePath);
   codeBuffer[0] = 0;

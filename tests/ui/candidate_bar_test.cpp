@@ -457,6 +457,12 @@ TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
   RepaintBar();
   EXPECT_TRUE(ShowsBitmap(IDB_BAR, nullptr)) << "the background with the buttons";
   EXPECT_TRUE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct])) << "Chinese marks are on";
+  // Text: the candidates on the first row are drawn (not white).
+  int dark = 0;
+  for (int x = 2; x < Line.hitBoxes[0].right; ++x) {
+    for (int y = 1; y < BarButtonRects[kBarMode].top; ++y) dark += BarPixel(x, y) != RGB(255, 255, 255);
+  }
+  EXPECT_GT(dark, 0);
   // The mode button redraws only its own face: the punctuation face waits
   // for the next full repaint.
   TapButton(kBarMode);
@@ -471,12 +477,6 @@ TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
   TapButton(kBarKeyboard);
   UpdateWindow(Panel.hwndBar);
   EXPECT_FALSE(ShowsBitmap(IDB_FACE_KEYBOARD_HIDDEN, &BarButtonRects[kBarKeyboard]));
-  // Text: the candidates on the first row are drawn (not white).
-  int dark = 0;
-  for (int x = 2; x < Line.hitBoxes[0].right; ++x) {
-    for (int y = 1; y < BarButtonRects[kBarMode].top; ++y) dark += BarPixel(x, y) != RGB(255, 255, 255);
-  }
-  EXPECT_GT(dark, 0);
 }
 
 // The two text rows are drawn in the font the candidate line measured with,

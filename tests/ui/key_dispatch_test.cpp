@@ -130,7 +130,7 @@ TEST_F(KeyDispatchTest, InEnglishModeTheEngineIsNotAsked) {
   SwitchToEnglishBySoftShift();
   TapText(",1a");
   EXPECT_THAT(Events(), ElementsAre(SentString("，"), SentString("1"), SentString("a")));
-  EXPECT_STREQ(codeBuffer, "n") << "the composition is untouched";
+  EXPECT_STREQ(codeBuffer, "") << "the switch sent the spelled letter, and nothing composes since";
 }
 
 TEST_F(KeyDispatchTest, QuotationMarksAlternateInBothModes) {

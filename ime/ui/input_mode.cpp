@@ -1,0 +1,52 @@
+#include "ime/ui/input_mode.h"
+
+#include "ime/engine/composition.h"
+#include "ime/ui/hotkeys.h"
+#include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
+
+namespace {
+
+int32_t Flipped(int32_t flag) { return flag ? 0 : 1; }
+
+}  // namespace
+
+void SendSpelledLetters() {
+  // Enter hands the code back as typed and empties the list and the row;
+  // with an empty code it only dismisses what the row shows.
+  char16_t out[kEngineOutputUnits] = {};
+  if (!EngineHandleKey(kKeyEnter, out)) return;
+  out[kEngineOutputUnits - 1] = 0;
+  DWORD length = 0;
+  while (out[length]) ++length;
+  if (length > 0 && HostCallback) HostCallback->SendString(reinterpret_cast<const WCHAR*>(out), length);
+}
+
+void StartWindowInChinese() { Panel.englishMode = 0; }
+
+void ProcessCapsLock() {
+  SendSpelledLetters();
+  Panel.capsOff = Flipped(Panel.capsOff);
+  Panel.chinesePunct = Panel.capsOff;
+  Panel.englishMode = Flipped(Panel.englishMode);
+}
+
+void ToggleModeWithKey() {
+  SendSpelledLetters();
+  if (Panel.englishMode == 1) {
+    EnterCaptureMode();
+    Panel.englishMode = 0;
+  } else {
+    LeaveCaptureMode();
+    Panel.englishMode = 1;
+  }
+}
+
+void SwitchModeWithButton() {
+  SendSpelledLetters();
+  Panel.chineseFace = Flipped(Panel.chineseFace);
+  Panel.chinesePunct = Panel.chineseFace;
+  Panel.englishMode = Flipped(Panel.englishMode);
+}
+
+void TogglePunctuation() { Panel.chinesePunct = Flipped(Panel.chinesePunct); }
