@@ -22,6 +22,15 @@ void SendSpelledLetters() {
   if (length > 0 && HostCallback) HostCallback->SendString(reinterpret_cast<const WCHAR*>(out), length);
 }
 
+void DropSpelling() {
+  // Escape empties the code with its composition line; with an empty code it
+  // dismisses whatever the row still shows.
+  char16_t out[kEngineOutputUnits] = {};
+  if (codeBuffer[0]) EngineHandleKey(kKeyEscape, out);
+  codeBuffer[0] = 0;
+  EngineHandleKey(kKeyEscape, out);
+}
+
 void StartWindowInChinese() { Panel.englishMode = 0; }
 
 void ProcessCapsLock() {

@@ -13,6 +13,10 @@
 // emptied (follow-on words go). Nothing is sent without a host callback.
 void SendSpelledLetters();
 
+// Empties the code being spelled, the candidates and the row without sending
+// anything: a new window starts with nothing of the old one on its bar.
+void DropSpelling();
+
 // A new SIP window types Chinese; the punctuation, caps and face choices of
 // before stay.
 void StartWindowInChinese();

@@ -57,8 +57,10 @@ void MakeConverter() {
 }
 
 LRESULT OnSipCreate(HWND window, WPARAM wParam, LPARAM lParam) {
-  // A window made while another still holds capture mode takes it over.
-  if (Panel.hotkeysOn == 1 && Panel.hwndSip != window) {
+  // A window made while another exists takes over every hotkey of it,
+  // whatever the mode: in English mode the old one still holds Ctrl+Space,
+  // Shift and CapsLock, which the new one could not register otherwise.
+  if (Panel.hwndSip != nullptr && Panel.hwndSip != window) {
     LeaveCaptureMode();
     ReleaseAllHotkeys();
   }
@@ -67,7 +69,7 @@ LRESULT OnSipCreate(HWND window, WPARAM wParam, LPARAM lParam) {
   StartWindowInChinese();
   // Without a code table the panel still composes, with no candidates.
   OpenCodeTableFiles(kCodeTablePath);
-  codeBuffer[0] = 0;
+  DropSpelling();
   MakeConverter();
   ReadEngineOptions();
   return DefWindowProcW(window, WM_CREATE, wParam, lParam);
@@ -81,7 +83,7 @@ LRESULT OnSipDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
     ReleaseAllHotkeys();
     DestroyCandidateBar();
     DestroyConverter();
-    Panel.pressedKey = nullptr;
+    EndKeyPress(window);
     Panel.hwndSip = nullptr;
   }
   DefWindowProcW(window, WM_DESTROY, wParam, lParam);
@@ -126,6 +128,11 @@ LRESULT OnSipButtonUp(HWND window, LPARAM lParam) {
   return 0;
 }
 
+LRESULT OnSipCaptureChanged(HWND window, LPARAM lParam) {
+  KeyCaptureLost(window, reinterpret_cast<HWND>(lParam));
+  return 0;
+}
+
 LRESULT OnSipHotkey(LPARAM lParam) {
   HandleHotkey(lParam);
   return 0;
@@ -142,6 +149,7 @@ LRESULT CALLBACK SipWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND: return OnSipCommand(window, wParam, lParam);
     case WM_LBUTTONDOWN: return OnSipButtonDown(window, lParam);
     case WM_LBUTTONUP: return OnSipButtonUp(window, lParam);
+    case WM_CAPTURECHANGED: return OnSipCaptureChanged(window, lParam);
     case WM_HOTKEY: return OnSipHotkey(lParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
   }

@@ -103,14 +103,23 @@ void PressKey(HWND window, uint32_t x, uint32_t y) {
   DispatchKey(*hit.stroke);
 }
 
-void ReleaseKey(HWND window, uint32_t x, uint32_t y) {
-  ReleaseCapture();
-  const KeyHit hit = KeyAt(x, y);
+void EndKeyPress(HWND window) {
   const KeyStroke* held = Panel.pressedKey;
-  // The very entry pressed: lifting on the other half of Enter sends nothing.
-  if (held && hit.stroke == held && HostCallback && held->ch < 32) SendKeyRelease(*held);
-  // Only a key still held is shown pressed; a release without a press must
-  // not invert the last key a second time.
-  if (held) InvertKey(window, Panel.pressedIndex);
+  if (!held) return;
+  // Cleared first: sending may change the capture, which ends no press twice.
   Panel.pressedKey = nullptr;
+  if (HostCallback && held->ch < 32) SendKeyRelease(*held);
+  InvertKey(window, Panel.pressedIndex);
+}
+
+void ReleaseKey(HWND window, uint32_t, uint32_t) {
+  // Wherever the stylus is lifted, on the key, another key or outside the
+  // panel, the key pressed is released: a control key never stays down for
+  // the application.
+  EndKeyPress(window);
+  ReleaseCapture();
+}
+
+void KeyCaptureLost(HWND window, HWND newCapture) {
+  if (newCapture != window) EndKeyPress(window);
 }

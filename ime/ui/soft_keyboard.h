@@ -35,5 +35,11 @@ KeyHit KeyAt(uint32_t x, uint32_t y);
 void InvertKey(HWND window, int32_t index);
 // WM_LBUTTONDOWN: the key acts at the press.
 void PressKey(HWND window, uint32_t x, uint32_t y);
-// WM_LBUTTONUP: sends the release of a control key lifted where it was pressed.
+// WM_LBUTTONUP: ends the press wherever the stylus is lifted.
 void ReleaseKey(HWND window, uint32_t x, uint32_t y);
+// WM_CAPTURECHANGED: the stylus capture went to newCapture (null: to none);
+// a press still held ends as if the stylus were lifted.
+void KeyCaptureLost(HWND window, HWND newCapture);
+// Ends the press of the key held down, if any: a control key's release is
+// sent, the pressed look goes and no key is held afterwards.
+void EndKeyPress(HWND window);

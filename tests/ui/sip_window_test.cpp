@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ime/engine/candidate_line.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
@@ -157,6 +158,56 @@ TEST_F(SipWindowTest, ASecondWindowTakesOverTheState) {
   EXPECT_NE(Panel.hwndBar, nullptr);
   ExpectHeld(kCapturing, "after the old window is gone");
   sip_ = second;
+}
+
+// The takeover hands over every hotkey, also from English mode, where the
+// old window holds only Ctrl+Space, Shift and CapsLock: once it is gone the
+// new window still switches modes and captures.
+TEST_F(SipWindowTest, ASecondWindowTakesOverEveryHotkeyFromEnglishMode) {
+  for (const bool bySpace : {true, false}) {
+    SCOPED_TRACE(bySpace ? "Ctrl+Space" : "Shift");
+    OpenPanel();
+    HWND first = sip_;
+    if (bySpace) {
+      TypeKey(VK_SPACE, {VK_CONTROL});
+    } else {
+      TypeKey(VK_SHIFT);
+    }
+    ASSERT_EQ(Panel.englishMode, 1);
+    HWND second = CreateSipWindow(panel_);
+    ASSERT_NE(second, nullptr);
+    PumpUntilSettled();
+    DestroyWindow(first);
+    PumpUntilSettled();
+    sip_ = second;
+    EXPECT_EQ(Panel.hwndSip, second);
+    ExpectHeld(kCapturing, "the new window, in Chinese, after the old one is gone");
+    TypeKey(VK_SPACE, {VK_CONTROL});
+    EXPECT_EQ(Panel.englishMode, 1) << "Ctrl+Space still switches";
+    ExpectHeld(kEnglish, "switched to English by the new window");
+    TypeKey(VK_SPACE, {VK_CONTROL});
+    ExpectHeld(kCapturing, "and back");
+    ClosePanel();
+    PumpUntilSettled();
+  }
+}
+
+// A window made anew while a code is spelled starts with an empty code, no
+// candidates and an empty row: the blank then is a blank.
+TEST_F(SipWindowTest, ANewWindowStartsWithAnEmptyRow) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  ASSERT_GT(Line.hitBoxCount, 0);
+  ClosePanel();
+  PumpUntilSettled();
+  OpenPanel();
+  EXPECT_EQ(Composition(), "");
+  EXPECT_EQ(LineText(), "");
+  EXPECT_EQ(Line.hitBoxCount, 0);
+  ClearEvents();
+  TypeKey(VK_SPACE);
+  EXPECT_THAT(Events(), ElementsAre(SentString(" ")));
 }
 
 TEST_F(SipWindowTest, AKeyAnotherProgramHoldsIsSimplyNotCaptured) {

@@ -193,15 +193,17 @@ TEST_F(SoftKeyboardTest, HitTestEdgesDecideWhatIsSent) {
       {{19, 5, false}, {19, 5, false}, Text("1"), "first column of 1"},
       {{239, 5, false}, {239, 5, false}, kNothing, "column 239"},
       {{239, 70, true}, {239, 70, true}, kNothing, "column 239, bottom row"},
-      // Enter pressed on its upper half, lifted on its lower half: the very
-      // table entry differs, so no release is sent.
-      {{232, 40, false}, {220, 56, false}, Down(0x0D), "Enter's halves"},
-      {{220, 56, false}, {232, 40, false}, Down(0x0D), "Enter's halves, the other way"},
+      // A press always ends with its release, wherever the stylus is lifted.
+      {{232, 40, false}, {220, 56, false}, {SentVirtualKey(0x0D, 4), ReleaseEventsOf(VK_RETURN)[0],
+                                            ReleaseEventsOf(VK_RETURN)[1]}, "Enter's halves"},
+      {{220, 56, false}, {232, 40, false}, {SentVirtualKey(0x0D, 4), ReleaseEventsOf(VK_RETURN)[0],
+                                            ReleaseEventsOf(VK_RETURN)[1]}, "Enter's halves, the other way"},
       {{232, 40, false}, {233, 44, false}, {SentVirtualKey(0x0D, 4), ReleaseEventsOf(VK_RETURN)[0],
                                             ReleaseEventsOf(VK_RETURN)[1]}, "Enter's upper half alone"},
       // Sliding off: the letter went at the press; the release sends nothing.
       {{38, 40, false}, {114, 56, false}, Text("a"), "a, lifted on b"},
-      {{5, 5, false}, {25, 5, false}, Down(0x1B), "Esc, lifted on 1"},
+      {{5, 5, false}, {25, 5, false}, {SentVirtualKey(0x1B, 4), SentVirtualKey(0x1B, 2)}, "Esc, lifted on 1"},
+      {{5, 70, false}, {120, 70, false}, {SentVirtualKey(0x11, 4), SentVirtualKey(0x11, 2)}, "Ctl, slid onto the blank"},
   };
   for (const auto& c : cases) {
     ClearEvents();
@@ -219,7 +221,35 @@ TEST_F(SoftKeyboardTest, ALiftLeftOfTheWindowIsOffEveryKey) {
   Press(esc.x, esc.y);
   // The stylus was captured: lifted one pixel left of the window.
   SendMessageW(sip_, WM_LBUTTONUP, 0, MAKELPARAM(-1, esc.y));
-  EXPECT_THAT(Events(), ElementsAre(SentVirtualKey(0x1B, 4)));
+  EXPECT_THAT(Events(), ElementsAre(SentVirtualKey(0x1B, 4), SentVirtualKey(0x1B, 2))) << "released all the same";
+}
+
+// A key whose stylus capture is taken away is released then, once: Ctl,
+// Alt, CAP and the others never stay down for the application.
+TEST_F(SoftKeyboardTest, APressWhoseCaptureIsLostEndsWithItsRelease) {
+  OpenPanel();
+  SwitchToEnglish();
+  const struct {
+    int key;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {kCtl, {SentVirtualKey(0x11, 4), SentVirtualKey(0x11, 2)}},
+      {kCap, {SentVirtualKey(0x14, 4), SentVirtualKey(0x14, 2)}},
+      {kAlt, {SentVirtualKey(0x00, 4), SentVirtualKey(0x00, 2)}},
+      {kA, Text("a")},
+  };
+  for (const auto& c : cases) {
+    ClearEvents();
+    const POINT p = KeyCentre(c.key);
+    Press(p.x, p.y);
+    ASSERT_EQ(GetCapture(), sip_);
+    SetCapture(probe_);  // another window takes the stylus
+    PumpUntilSettled();
+    EXPECT_EQ(Panel.pressedKey, nullptr) << "key " << c.key;
+    ReleaseCapture();
+    Lift(p.x, p.y);  // a late lift sends nothing more
+    EXPECT_THAT(Events(), ElementsAreArray(c.sent)) << "key " << c.key;
+  }
 }
 
 TEST_F(SoftKeyboardTest, APressOffEveryKeyTakesNoCaptureAndSendsNothing) {
