@@ -45,9 +45,9 @@ endfunction()
 
 # The default dictionary (Total_MB.txt, Total_MB.idx, findindex.idx). The
 # native configuration compiles it (tools/dict, target teka_dictionary); the
-# Windows configuration cannot run native tools and takes the native build's,
-# so build the native configuration first.
-if(TEKA_WIN32)
+# Windows configuration and the ARM one cannot run native tools and take the
+# native build's, so build the native configuration first.
+if(TEKA_WIN32 OR TEKA_ENGINE_ONLY)
   set(TEKA_NATIVE_DICT_DIR ${CMAKE_SOURCE_DIR}/build/native/dict CACHE PATH
       "Folder holding the native build's dictionary (build the native configuration first)")
   set(TEKA_DICT_DIR ${TEKA_NATIVE_DICT_DIR})
