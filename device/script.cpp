@@ -53,6 +53,7 @@ const Name kModifierNames[] = {
 
 const Name kOptionNames[] = {
     {L"4ChOnly", 1003}, {L"4ChStop", 1004}, {L"DisableDefaultIME", 1009}, {L"Curfollow", 1010},
+    {L"PartialSelect", 1011},
 };
 
 bool Lookup(const Name* names, int count, const wchar_t* word, int* value) {
@@ -285,7 +286,7 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
       if (lstrcmpiW(a, L"cancel") == 0 && b[0] == 0) return step->index = 0, true;
       step->index = OptionControlId(b);
       if (YesNo(a, L"on", L"off", &step->flag) && step->index != 0 && noMore) return true;
-      return SetError(error, errorUnits, L"options wants cancel, or on|off and 4ChOnly, 4ChStop, DisableDefaultIME or Curfollow, not ", rest), false;
+      return SetError(error, errorUnits, L"options wants cancel, or on|off and 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow or PartialSelect, not ", rest), false;
     default:  // steps without arguments
       if (a[0] == 0) return true;
       return SetError(error, errorUnits, L"this step takes no argument: ", rest), false;

@@ -58,6 +58,7 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   ScriptStep cancel = Parse(L"options cancel");
   EXPECT_EQ(cancel.kind, kStepOptions);
   EXPECT_EQ(cancel.index, 0) << "no check box: only Cancel is pressed";
+  EXPECT_EQ(Parse(L"options off PartialSelect").index, 1011);
 
   EXPECT_EQ(Parse(L"expect-bar home").index, kBarAtHome);
   ScriptStep at = Parse(L"expect-bar 10 156");
