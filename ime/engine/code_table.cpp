@@ -535,6 +535,7 @@ int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, 
   // skipped before it: a line that is malformed (no blank, a NUL), has an
   // empty text, a text longer than a candidate holds or one that does not
   // convert is passed over, so that every candidate has exactly one page.
+  bool inRun = false;  // exact: a line of the code itself has been met
   while (ReadUpTo(p)) {
     if (!BeginsWith(this, p, codeKey, keyLength)) break;
     uint32_t lfAt = FindByte('\n', p, rangeTotal);
@@ -552,8 +553,13 @@ int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, 
     if (memchr(line, 0, size_t(end - line)) != nullptr) continue;
     const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(end - line)));
     if (blank == nullptr) continue;
-    // A longer code's line is passed over without being counted.
-    if (exact && blank != line + keyLength) continue;
+    // A longer code's line is passed over without being counted; with exact,
+    // one after the code's own lines ends the walk.
+    if (exact && blank != line + keyLength) {
+      if (inRun) break;
+      continue;
+    }
+    inRun = true;
     const char* text = blank + 1;
     const char* textEnd = end;
     if (textEnd > text && textEnd[-1] == '\r') --textEnd;

@@ -98,8 +98,11 @@ class CCodeTable {
   // max + 1. Lines that give no candidate (malformed, empty, too long, not
   // converted) are passed over and not counted.
   int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max) { return FillLines(list, &skip, max, false); }
-  // The same walk with *skip passed over and left at what remains of it;
-  // with exact only the lines whose code is the code key itself count.
+  // The same walk with *skip passed over and left at what remains of it.
+  // With exact only the lines whose code is the code key itself count, and
+  // only their first run: lines of longer codes before it are passed over,
+  // the first one after it ends the walk (a table sorted by code holds all
+  // of a code's lines there; one ordered by use its commonest).
   int32_t FillLines(CCandidateList* list, int32_t* skip, int32_t max, bool exact);
   // Appends up to ten follow-on texts of key found in bytes [from, to) of
   // the held range.

@@ -52,19 +52,24 @@ class PartialSelectTest : public KeyEngineTest {
     InstallTable(files);
   }
 
-  // The texts (UTF-8) of the table's lines whose code is exactly code, or
-  // with prefix, every line that begins with it, in file order.
+  // The texts (UTF-8) of the table's lines, in file order: with prefix every
+  // line that begins with code, otherwise the first run of lines whose code
+  // is code itself.
   std::vector<std::string> TableTexts(const std::string& code, bool prefix) const {
     std::vector<std::string> texts;
     std::istringstream in(table_);
     std::string line;
+    bool inRun = false;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       size_t blank = line.find(' ');
       if (blank == std::string::npos) continue;
       std::string lineCode = line.substr(0, blank);
-      if (prefix ? lineCode.compare(0, code.size(), code) == 0 : lineCode == code) {
+      bool begins = lineCode.compare(0, code.size(), code) == 0;
+      if (!prefix && inRun && lineCode != code) break;
+      if (prefix ? begins : lineCode == code) {
         texts.push_back(Utf8FromGbk(line.substr(blank + 1)));
+        inRun = true;
       }
     }
     return texts;
@@ -250,15 +255,23 @@ TEST_F(PartialSelectTest, ASplitNeverFallsInsideASyllable) {
   EXPECT_THAT(Candidates(), ElementsAre("很", "狠", "错", "和", "喝"));
 }
 
-// Only the lines whose code is exactly the part count, wherever the block
-// puts them among longer codes, and in table order.
-TEST_F(PartialSelectTest, ExactPartLinesInTableOrder) {
+// Only the lines whose code is exactly the part count, in table order, and
+// only their first run in the part's lines: a table sorted by code holds
+// them all there, one ordered by use its commonest.
+TEST_F(PartialSelectTest, ExactPartLinesTheirFirstRunInTableOrder) {
   InstallLines({"xi 西", "xia 下", "xiab 错", "xia 夏", "xian 先", "xiang 想", "xi 洗"});
   Type("xian");
   // xian's own (xiang begins with xian), then xia (xia|n...), then xi (xi|an).
-  EXPECT_THAT(Candidates(), ElementsAre("先", "想", "下", "夏", "西", "洗"));
-  EXPECT_EQ(Press('4').committed, "夏");
+  EXPECT_THAT(Candidates(), ElementsAre("先", "想", "下", "西"));
+  EXPECT_EQ(Press('3').committed, "下");
   EXPECT_EQ(Composition(), "n");
+  Press(kKeyEscape);
+  // Lines of longer codes before the run are passed over.
+  InstallLines({"xian 先", "xi 西", "xi 洗", "xia 下"});
+  Type("xian");
+  EXPECT_THAT(Candidates(), ElementsAre("先", "西", "洗"));
+  EXPECT_EQ(Press('3').committed, "洗");
+  EXPECT_EQ(Composition(), "an");
 }
 
 TEST_F(PartialSelectTest, FrequencyFileUntouchedBySplitSelections) {
