@@ -19,7 +19,11 @@
 #include "ime/engine/association.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
+#include "ime/engine/partial_select.h"
+#include "ime/engine/pinyin_syllables.h"
+#include "ime/settings/options.h"
 #include "platform/posix/fake_bar.h"
+#include "platform/posix/fake_registry.h"
 #include "tools/bench/bench_dictionary.h"
 
 namespace {
@@ -146,6 +150,113 @@ void CommitWithAssociation(benchmark::State& state, std::vector<std::string> cod
   state.counters["offered"] = benchmark::Counter(double(offered), benchmark::Counter::kAvgIterations);
 }
 
+// ---- Partial selection ------------------------------------------------------
+
+// Bytes read from the table file since the last call: what the held range
+// grew by, or all of a range newly held.
+struct ReadMeter {
+  const char* buffer = nullptr;
+  uint32_t start = 0, total = 0, length = 0;
+  uint32_t Take() {
+    bool same = CodeTable.rangeBuffer == buffer && CodeTable.rangeStart == start && CodeTable.rangeTotal == total &&
+                CodeTable.rangeLength >= length;
+    uint32_t read = same ? CodeTable.rangeLength - length : CodeTable.rangeLength;
+    buffer = CodeTable.rangeBuffer;
+    start = CodeTable.rangeStart;
+    total = CodeTable.rangeTotal;
+    length = CodeTable.rangeLength;
+    return read;
+  }
+};
+
+// Codes of two or more syllables in the dictionary that begin with a typical
+// syllable and whose list goes on with that syllable's words; and spellings
+// of two typical syllables that are no code of the dictionary, so that only
+// the words of their first syllable are offered.
+std::vector<std::string> PhraseCodes, UnknownSpellings;
+
+void FindPartialCodes(const BenchDictionary& dict) {
+  for (const std::string& s : kTypicalSyllables) {
+    std::string needle = "\n" + s;
+    for (size_t at = dict.table.find(needle); at != std::string::npos; at = dict.table.find(needle, at + 1)) {
+      std::string code = dict.table.substr(at + 1, dict.table.find(' ', at + 1) - at - 1);
+      int32_t cuts[kMaxSplitPoints];
+      int n = FindSyllableCuts(code.c_str(), cuts);
+      if (code.size() > s.size() + 1 && n > 0 && cuts[n - 1] == int32_t(s.size())) {
+        PhraseCodes.push_back(code);
+        break;
+      }
+    }
+    for (const std::string& t : kTypicalSyllables) {
+      if (dict.table.find("\n" + s + t) == std::string::npos) {
+        UnknownSpellings.push_back(s + t);
+        break;
+      }
+    }
+  }
+}
+
+// The option as the options dialog stores it and the engine reads it.
+void SetPartialSelect(int32_t on) {
+  FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"PartialSelect", kRegDword, std::string(on ? "\x01" : "\x00", 1) + std::string(3, '\0'));
+  OptionPartialSelect = on;
+}
+
+// One letter key per iteration completing each code, with the option on or
+// off; counts the bytes each key reads from the file.
+void PartialLetterKey(benchmark::State& state, std::vector<std::string>* codes, int32_t on) {
+  SetPartialSelect(on);
+  ReadMeter meter;
+  int64_t bytes = 0, shown = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    meter.Take();
+    TypeLastLetter((*codes)[i]);
+    bytes += meter.Take();
+    shown += CandidateList.Count();
+    if (++i == codes->size()) i = 0;
+  }
+  SetPartialSelect(1);
+  if (on && shown == 0) state.SkipWithError("no candidates");
+  state.counters["bytes_read"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+  state.counters["candidates"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
+}
+
+// One selection per iteration, timed alone: with the option on the first
+// word of the code's first syllable, which commits it and looks the rest up
+// at once; with it off the code's first candidate.
+void PartialSelection(benchmark::State& state, std::vector<std::string>* codes, int32_t on) {
+  SetPartialSelect(on);
+  char16_t out[kEngineOutputUnits];
+  ReadMeter meter;
+  int64_t bytes = 0;
+  size_t i = 0;
+  for (auto _ : state) {
+    if (codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
+    TypeLastLetter((*codes)[i]);
+    int index = 0;
+    if (on) {
+      for (index = 0; index < CandidateList.Count() && CandidateCut(index) == 0; ++index) {
+      }
+    }
+    if (index >= CandidateList.Count() || index > 9) {
+      state.SkipWithError(("nothing to select for " + (*codes)[i]).c_str());
+      break;
+    }
+    meter.Take();
+    auto begin = std::chrono::steady_clock::now();
+    EngineHandleKey(index == 9 ? '0' : '1' + index, out);
+    auto end = std::chrono::steady_clock::now();
+    bytes += meter.Take();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    ClearFakeBarRepaints();
+    if (++i == codes->size()) i = 0;
+  }
+  if (codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
+  SetPartialSelect(1);
+  state.counters["bytes_read"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
+}
+
 // Prints as the console does and keeps the median time per iteration of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -181,6 +292,12 @@ const Figure kFigures[] = {
     {"commit_association/typical", "commit with association, typical syllables"},
     {"commit_association/largest", "commit with association, largest block"},
     {"read_largest_block", "read of the largest block from the file"},
+    {"partial/letter_phrase_off", "letter key, phrase codes, partial selection off"},
+    {"partial/letter_phrase_on", "letter key, phrase codes, partial selection on"},
+    {"partial/letter_unknown_off", "letter key, spellings of no code, off"},
+    {"partial/letter_unknown_on", "letter key, spellings of no code, on"},
+    {"partial/selection_off", "selection of the code's first candidate, off"},
+    {"partial/selection_on", "selection of a syllable's word, rest looked up, on"},
 };
 
 void Register(const BenchDictionary& dict) {
@@ -207,6 +324,17 @@ void Register(const BenchDictionary& dict) {
           ->UseManualTime()
           ->Iterations(kTimedSelections));
   add(benchmark::RegisterBenchmark("commit_association/largest", CommitWithAssociation, largestCodes)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
+  FindPartialCodes(dict);
+  add(benchmark::RegisterBenchmark("partial/letter_phrase_off", PartialLetterKey, &PhraseCodes, 0));
+  add(benchmark::RegisterBenchmark("partial/letter_phrase_on", PartialLetterKey, &PhraseCodes, 1));
+  add(benchmark::RegisterBenchmark("partial/letter_unknown_off", PartialLetterKey, &UnknownSpellings, 0));
+  add(benchmark::RegisterBenchmark("partial/letter_unknown_on", PartialLetterKey, &UnknownSpellings, 1));
+  add(benchmark::RegisterBenchmark("partial/selection_off", PartialSelection, &PhraseCodes, 0)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
+  add(benchmark::RegisterBenchmark("partial/selection_on", PartialSelection, &PhraseCodes, 1)
           ->UseManualTime()
           ->Iterations(kTimedSelections));
 }

@@ -38,8 +38,19 @@
 #include "tools/dict/dict_sources.h"
 #include "tools/dict/dict_text.h"
 #include "tools/dict/measure_support.h"
+#include "tools/dict/partial_typist.h"
+#include "ime/settings/options.h"
+#include "ime/settings/registry_key.h"
 
 namespace {
+
+// Stores "PartialSelect" as the options dialog does; the engine reads it
+// whenever a code reaches four letters.
+void SetPartialSelect(uint32_t on) {
+  CRegistryKey settings(kSettingsKey);
+  settings.WriteDword(u"PartialSelect", on);
+  OptionPartialSelect = int32_t(on);
+}
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 const char kDefaultCatalogues[] = "/usr/share/locale/zh_CN/LC_MESSAGES";
@@ -132,14 +143,33 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
     if (!InstallDictionary(root, built)) return 1;
     LoadEngineModule();
     OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
+    // The word-by-word typist takes each word as its own code's candidate.
+    SetPartialSelect(0);
     measure::Tally t;
     measure::Measure m(words, v.abbreviations);
     for (const std::u16string& run : runs) m.TypeRun(run, &t);
+    measure::PartialTally partial[2];
+    bool withPartial = v.layout == dict::Layout::kFrequencyTrie;
+    if (withPartial) {
+      SetPartialSelect(1);
+      for (int watching = 0; watching < 2; ++watching) {
+        measure::PartialTypist p(words, watching != 0);
+        for (const std::u16string& run : runs) p.TypeRun(run, &partial[watching]);
+      }
+      SetPartialSelect(0);
+    }
     UnloadEngineModule();
     auto pct = [&t](long n) { return t.words ? 100.0 * double(n) / double(t.words) : 0.0; };
     std::printf("%-27s %6.3f %9.1f%% %7.1f%% %9.1f%% %8ld %8zu %9zu\n", v.name, t.chars ? double(t.keys) / double(t.chars) : 0.0,
                 pct(t.firstCandidate), pct(t.paged), pct(t.split), t.words, built.entries, built.largestBlockBytes);
     if (t.untypeable > 0) std::printf("  %ld characters could not be typed at all\n", t.untypeable);
+    for (int watching = 0; withPartial && watching < 2; ++watching) {
+      const measure::Tally& k = partial[watching].keys;
+      std::printf("%-27s %6.3f   (%ld spellings, %ld words taken, %ld finished word by word)\n",
+                  watching ? "  whole runs, as they come" : "  whole runs, then taken",
+                  k.chars ? double(k.keys) / double(k.chars) : 0.0, k.words, partial[watching].selections,
+                  partial[watching].fallbacks);
+    }
   }
   CodeTable.Close();
   ActiveConverter = nullptr;
