@@ -63,6 +63,10 @@ endif()
 function(teka_device_code)
   foreach(target ${ARGN})
     target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+    if(TEKA_WIN32)
+      # Nothing unwinds the device's stack: no tables for it either.
+      target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables)
+    endif()
   endforeach()
 endfunction()
 
