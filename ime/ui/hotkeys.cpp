@@ -5,6 +5,7 @@
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
+#include "platform/device/core_api.h"
 
 const uint8_t kCharacterHotkeyKeys[kCharacterHotkeyCount] = {
     '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',                                   //
@@ -24,20 +25,12 @@ const Hotkey kHotkeyRight = kControlHotkeys[4];
 const Hotkey kHotkeyUp = kControlHotkeys[5];
 const Hotkey kHotkeyDown = kControlHotkeys[6];
 
-// The handheld reports a Shift press as VK_SHIFT without modifiers. Desktop
-// platforms match a Shift press as its left or right key with the Shift
-// modifier it makes itself, so those forms are held beside it (0xC10A,
-// 0xC10B) and HandleHotkey takes them as the plain Shift key.
+// Shift reports its press and its release: only a Shift released with no
+// key typed in between switches the mode.
 const Hotkey kModeHotkeys[kModeHotkeyCount] = {
-    {0xC109, 0, VK_SHIFT},
-    {0xC10A, MOD_SHIFT, VK_LSHIFT},
-    {0xC10B, MOD_SHIFT, VK_RSHIFT},
+    {0xC109, kModKeyUp, VK_SHIFT},
     {0xC110, 0, VK_CAPITAL},
 };
-
-// Desktop platforms deliver a hotkey only with exactly its registered
-// modifiers, so Shift+2 needs its own registration to reach HandleHotkey.
-const Hotkey kHotkeyShiftTwo = {0xC111, MOD_SHIFT, '2'};
 
 void RegisterHotkeys(const Hotkey* keys, int count) {
   // A key another program holds stays uncaptured; results are not examined.
@@ -52,8 +45,31 @@ namespace {
 
 void UnregisterCharacterHotkeys() {
   for (int id = kFirstCharacterHotkey; id < Panel.hotkeyEnd; ++id) UnregisterHotKey(Panel.hwndSip, id);
-  UnregisterHotkeys(&kHotkeyShiftTwo, 1);
 }
+
+// The hardware Shift between its press and its release.
+struct ShiftPressState {
+  bool down;   // pressed, not released yet
+  bool alone;  // no other key came while it was down
+};
+ShiftPressState ShiftPress = {false, false};
+
+// A lone Shift switches the mode at its release; a Shift that came with a
+// key does nothing of its own.
+void HandleShiftKey(uint32_t modifiers) {
+  if (modifiers & kModKeyUp) {
+    const bool alone = ShiftPress.down && ShiftPress.alone;
+    ShiftPress = ShiftPressState{false, false};
+    if (alone) DispatchKey(KeyStroke{VK_SHIFT, VK_SHIFT});
+    return;
+  }
+  ShiftPress = ShiftPressState{true, true};
+}
+
+// The marks of the shifted keys of the keyboard, in the order of the keys.
+const char kShiftedMarks[] = {
+    ')', '!', '@', '#', '$', '%', '^', '&', '*', '(',  // 0 ... 9
+};
 
 void SendOneCharacter(wchar_t ch) {
   if (HostCallback) HostCallback->SendString(&ch, 1);
@@ -70,9 +86,21 @@ void EnterCaptureMode() {
   int id = kFirstCharacterHotkey;
   for (int i = 0; i < kCharacterHotkeyCount; ++i, ++id) RegisterHotKey(Panel.hwndSip, id, 0, kCharacterHotkeyKeys[i]);
   Panel.hotkeyEnd = id;
-  RegisterHotkeys(&kHotkeyShiftTwo, 1);
   RegisterHotkeys(kControlHotkeys, kControlHotkeyCount);
+  RegisterModeHotkeys();
+}
+
+void RegisterModeHotkeys() {
   RegisterHotkeys(kModeHotkeys, kModeHotkeyCount);
+  for (int i = 0; i < kCharacterHotkeyCount; ++i) {
+    RegisterHotKey(Panel.hwndSip, kFirstShiftedHotkey + i, MOD_SHIFT, kCharacterHotkeyKeys[i]);
+  }
+}
+
+void UnregisterModeHotkeys() {
+  UnregisterHotkeys(kModeHotkeys, kModeHotkeyCount);
+  for (int i = 0; i < kCharacterHotkeyCount; ++i) UnregisterHotKey(Panel.hwndSip, kFirstShiftedHotkey + i);
+  ShiftPress = ShiftPressState{false, false};
 }
 
 void LeaveCaptureMode() {
@@ -89,9 +117,8 @@ void ReleaseAllHotkeys() {
   for (int id = kFirstCharacterHotkey; id < kFirstCharacterHotkey + kCharacterHotkeyCount; ++id) {
     UnregisterHotKey(Panel.hwndSip, id);
   }
-  UnregisterHotkeys(&kHotkeyShiftTwo, 1);
   UnregisterHotkeys(kControlHotkeys, kControlHotkeyCount);
-  UnregisterHotkeys(kModeHotkeys, kModeHotkeyCount);
+  UnregisterModeHotkeys();
   UnregisterHotkeys(&kHotkeyCtrlSpace, 1);
 }
 
@@ -130,14 +157,41 @@ bool HotkeyToStroke(uint32_t vk, KeyStroke* stroke) {
   return true;
 }
 
-void HandleHotkey(LPARAM lParam) {
-  uint32_t modifiers = LOWORD(lParam);
-  uint32_t vk = HIWORD(lParam);
-  // A desktop Shift press: its own key with the modifier it makes itself.
-  if (vk == VK_LSHIFT || vk == VK_RSHIFT) {
-    vk = VK_SHIFT;
-    modifiers &= ~static_cast<uint32_t>(MOD_SHIFT);
+bool ShiftedHotkeyToStroke(uint32_t vk, KeyStroke* stroke) {
+  uint16_t ch;
+  if (vk >= '0' && vk <= '9') {
+    ch = static_cast<uint16_t>(kShiftedMarks[vk - '0']);
+  } else if (vk >= 'A' && vk <= 'Z') {
+    ch = static_cast<uint16_t>(vk);
+  } else {
+    switch (vk) {
+      case VK_OEM_MINUS: ch = '_'; break;
+      case VK_OEM_PLUS: ch = '+'; break;
+      case VK_SPACE: ch = ' '; break;
+      case VK_OEM_1: ch = ':'; break;
+      case VK_OEM_7: ch = '"'; break;
+      case VK_OEM_COMMA: ch = '<'; break;
+      case VK_OEM_PERIOD: ch = '>'; break;
+      case VK_OEM_2: ch = '?'; break;
+      case VK_OEM_5: ch = '|'; break;
+      default: return false;
+    }
   }
+  stroke->ch = ch;
+  stroke->vk = static_cast<uint16_t>(vk);
+  return true;
+}
+
+void HandleHotkey(LPARAM lParam) {
+  const uint32_t modifiers = LOWORD(lParam);
+  const uint32_t vk = HIWORD(lParam);
+  // Shift itself: its press and its release decide whether it was alone.
+  if (vk == VK_SHIFT) {
+    HandleShiftKey(modifiers);
+    return;
+  }
+  // Any other key while Shift is down makes that Shift a modifier.
+  ShiftPress.alone = false;
 
   // 1. Ctrl+Space switches the mode.
   if ((modifiers & MOD_CONTROL) && vk == VK_SPACE) {
@@ -162,7 +216,12 @@ void HandleHotkey(LPARAM lParam) {
     DispatchKey(stroke);
     return;
   }
-  // 5. Any other key with a modifier does nothing.
+  // 5. A key typed with Shift held gives its shifted character in the mode
+  // that is on; any other key with a modifier does nothing.
+  if (modifiers == MOD_SHIFT) {
+    if (ShiftedHotkeyToStroke(vk, &stroke)) DispatchShiftedKey(stroke);
+    return;
+  }
   if (modifiers != 0) return;
   // 6. The key's own character.
   if (HotkeyToStroke(vk, &stroke)) DispatchKey(stroke);

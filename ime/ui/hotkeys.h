@@ -30,12 +30,15 @@ extern const Hotkey kHotkeyLeft;
 extern const Hotkey kHotkeyRight;
 extern const Hotkey kHotkeyUp;
 extern const Hotkey kHotkeyDown;
-// Shift (0xC109) in the forms the platforms report it, and CapsLock (0xC110).
-// They are held in English mode too.
-const int kModeHotkeyCount = 4;
+// Shift (0xC109), which reports its release too (MOD_KEYUP), and CapsLock
+// (0xC110). They are held in English mode too.
+const int kModeHotkeyCount = 2;
 extern const Hotkey kModeHotkeys[kModeHotkeyCount];
-// Shift+2, held with the character keys (see hotkeys.cpp).
-extern const Hotkey kHotkeyShiftTwo;
+// The character keys typed with Shift held, ids from 0xC040 in the order of
+// kCharacterHotkeyKeys. They are held together with Shift, so that a key
+// typed while Shift is down reaches the input method and that Shift is no
+// mode switch.
+const int kFirstShiftedHotkey = 0xC040;
 
 void RegisterHotkeys(const Hotkey* keys, int count);
 void UnregisterHotkeys(const Hotkey* keys, int count);
@@ -55,3 +58,10 @@ void HandleHotkey(LPARAM lParam);
 // The stroke a captured key without modifiers is dispatched as; false for a
 // key that is not dispatched.
 bool HotkeyToStroke(uint32_t vk, KeyStroke* stroke);
+// The stroke a character key typed with Shift held is dispatched as: the
+// upper-case letter, or the shifted mark of the keyboard (! for 1, ? for /,
+// : for ; ...), vk the key's own; false for a key that is not captured.
+bool ShiftedHotkeyToStroke(uint32_t vk, KeyStroke* stroke);
+// Registers Shift, CapsLock and the shifted character keys; gives them up.
+void RegisterModeHotkeys();
+void UnregisterModeHotkeys();

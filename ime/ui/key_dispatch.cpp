@@ -13,12 +13,22 @@ namespace {
 const uint16_t kApostrophe = '\'';
 const char16_t kLeftQuote = u'\x2018';
 const char16_t kRightQuote = u'\x2019';
+const char16_t kDoubleQuote = u'"';
+const char16_t kLeftDoubleQuote = u'\x201C';
+const char16_t kRightDoubleQuote = u'\x201D';
+
+// The Chinese double quotation marks open and close in turn, across modes
+// and windows, as the single ones do.
+char16_t NextDoubleQuote() {
+  const char16_t mark = Panel.doubleQuoteOpen == 1 ? kLeftDoubleQuote : kRightDoubleQuote;
+  Panel.doubleQuoteOpen = Panel.doubleQuoteOpen == 1 ? 0 : 1;
+  return mark;
+}
 
 // The control hotkeys given up around a control key sent to the application:
-// Backspace, Escape, Enter, Shift in its forms, CapsLock.
+// Backspace, Escape, Enter, Shift, CapsLock.
 const Hotkey kBypassControlHotkeys[] = {
-    kControlHotkeys[0], kControlHotkeys[1], kControlHotkeys[2], kModeHotkeys[0],
-    kModeHotkeys[1],    kModeHotkeys[2],    kModeHotkeys[3],
+    kControlHotkeys[0], kControlHotkeys[1], kControlHotkeys[2], kModeHotkeys[0], kModeHotkeys[1],
 };
 
 void SendText(const char16_t* text, int length) {
@@ -91,6 +101,15 @@ char16_t ChinesePunctuation(char16_t ch) {
     case u'/':
     case u'\\': return u'\x3001';
     case u';': return u'\xFF1B';
+    // The marks of keys typed with Shift held.
+    case u'?': return u'\xFF1F';
+    case u'!': return u'\xFF01';
+    case u':': return u'\xFF1A';
+    case u'(': return u'\xFF08';
+    case u')': return u'\xFF09';
+    case u'<': return u'\x300A';
+    case u'>': return u'\x300B';
+    case u'$': return u'\xFFE5';
     default: return ch;
   }
 }
@@ -112,6 +131,16 @@ void SendBypassingHotkeys(const Hotkey* keys, int count, uint16_t vk, bool send)
   UnregisterHotkeys(keys, count);
   if (send && HostCallback) HostCallback->SendVirtualKey(static_cast<BYTE>(vk & 0xFF), kKeyEventSilent);
   RegisterHotkeys(keys, count);
+}
+
+void DispatchShiftedKey(KeyStroke stroke) {
+  if (stroke.ch < 32) return;
+  if (HostCallback) {
+    char16_t ch = stroke.ch;
+    if (Panel.chinesePunct == 1) ch = ch == kDoubleQuote ? NextDoubleQuote() : ChinesePunctuation(ch);
+    SendText(&ch, 1);
+  }
+  if (OptionCurfollow) FollowCaret();
 }
 
 void DispatchKey(KeyStroke stroke) {

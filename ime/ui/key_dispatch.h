@@ -13,6 +13,12 @@ const uint32_t kFirstCandidateCommand = 1000;
 const uint32_t kLastCandidateCommand = 1009;
 
 void DispatchKey(KeyStroke stroke);
+// A character typed with Shift held (an upper-case letter or a shifted mark):
+// it goes to the application as text, through the Chinese punctuation (the
+// double quotation mark opening and closing in turn) while that is on, in
+// either mode, and the caret is followed. The engine is not asked: it has no
+// use for these, and some equal its paging codes ('(' is Down's 40).
+void DispatchShiftedKey(KeyStroke stroke);
 // Dispatches the number key of a candidate command; false (nothing
 // dispatched) for an identifier outside 1000 ... 1009.
 bool CommandToKey(uint32_t command);
@@ -21,7 +27,8 @@ bool CommandToKey(uint32_t command);
 bool CommandToStroke(uint32_t command, KeyStroke* stroke);
 
 // The Chinese mark sent for a typed character while Chinese punctuation is
-// on; other characters come back unchanged.
+// on, also for the shifted marks (? ! : ( ) < > $); other characters come
+// back unchanged. The double quotation mark alternates and is not mapped here.
 char16_t ChinesePunctuation(char16_t ch);
 // The engine key code of a control key (ch below 32) other than Shift:
 // its virtual key for Backspace, Escape, Enter and the arrows, else 0.

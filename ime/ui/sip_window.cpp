@@ -28,6 +28,7 @@ const PanelState kPanelStateAtLoad = {
     nullptr,  // pressedKey
     0,        // hotkeyEnd
     nullptr,  // converter
+    1,        // doubleQuoteOpen
 };
 PanelState Panel = kPanelStateAtLoad;
 
@@ -101,7 +102,7 @@ LRESULT OnSipPositionChanged(HWND window, WPARAM wParam, LPARAM lParam) {
       ReleaseAllHotkeys();
     } else if (position->flags & SWP_SHOWWINDOW) {
       RegisterHotkeys(&kHotkeyCtrlSpace, 1);
-      RegisterHotkeys(kModeHotkeys, kModeHotkeyCount);
+      RegisterModeHotkeys();
       if (Panel.englishMode == 0) EnterCaptureMode();
     }
   }

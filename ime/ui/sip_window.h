@@ -28,6 +28,7 @@ struct PanelState {
   const KeyStroke* pressedKey;   // table entry of the soft key held down, null after the release
   int32_t hotkeyEnd;             // one past the last character hotkey id registered
   CTextConverter* converter;     // owned by the window; null while there is none
+  int32_t doubleQuoteOpen;       // 1: the next double quotation mark is the opening one
 };
 
 // The values at library load.

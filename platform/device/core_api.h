@@ -18,6 +18,11 @@ BOOL WINAPI EventModify(HANDLE event, DWORD operation);
 
 }  // extern "C"
 
+// RegisterHotKey's modifier MOD_KEYUP: the key's release posts WM_HOTKEY
+// too, with MOD_KEYUP among the reported modifiers; its press posts it as
+// for any hotkey.
+const UINT kModKeyUp = 0x1000;
+
 enum : DWORD {
   kEventPulse = 1,  // EVENT_PULSE
   kEventReset = 2,  // EVENT_RESET

@@ -5,7 +5,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/device/core_api.h"
 
@@ -168,3 +171,65 @@ TEST(StandInTest, TheShellNamesWithoutWAreTheDesktopsWideFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The WM_HOTKEY messages of a window as (identifier, modifiers, key), read
+// while the thread handles its messages for a while.
+std::vector<std::string> HotkeyMessages(HWND window) {
+  std::vector<std::string> seen;
+  for (int round = 0; round < 40; ++round) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_HOTKEY && msg.hwnd == window) {
+        char line[48];
+        snprintf(line, sizeof line, "%X %X %X", unsigned(msg.wParam), unsigned(LOWORD(msg.lParam)),
+                 unsigned(HIWORD(msg.lParam)));
+        seen.push_back(line);
+      }
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  }
+  return seen;
+}
+
+void Type(std::initializer_list<std::pair<WORD, bool>> keys) {
+  std::vector<INPUT> inputs;
+  for (const auto& k : keys) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = k.first;
+    in.ki.dwFlags = k.second ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace
+
+// The device's MOD_KEYUP: a hotkey of Shift alone reports its press and its
+// release, the release with MOD_KEYUP; a shifted key's own hotkey comes in
+// between; the key is held against other windows until it is given up.
+TEST(StandInTest, AKeyUpHotkeyReportsThePressAndTheReleaseOfShift) {
+  HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(RegisterHotKey(window, 0xC109, kModKeyUp, VK_SHIFT));
+  EXPECT_FALSE(RegisterHotKey(other, 1, 0, VK_SHIFT)) << "held against another window";
+  ASSERT_TRUE(RegisterHotKey(window, 0xC050, MOD_SHIFT, VK_OEM_2));
+
+  Type({{VK_SHIFT, false}, {VK_SHIFT, true}});
+  EXPECT_EQ(HotkeyMessages(window), (std::vector<std::string>{"C109 0 10", "C109 1000 10"}));
+  Type({{VK_RSHIFT, false}, {VK_OEM_2, false}, {VK_OEM_2, true}, {VK_RSHIFT, true}});
+  EXPECT_EQ(HotkeyMessages(window), (std::vector<std::string>{"C109 0 10", "C050 4 BF", "C109 1000 10"}));
+
+  EXPECT_TRUE(UnregisterHotKey(window, 0xC109));
+  Type({{VK_SHIFT, false}, {VK_SHIFT, true}});
+  EXPECT_TRUE(HotkeyMessages(window).empty()) << "given up, Shift reports nothing";
+  EXPECT_TRUE(RegisterHotKey(other, 1, 0, VK_SHIFT)) << "and another window may take it";
+  UnregisterHotKey(other, 1);
+  UnregisterHotKey(window, 0xC050);
+  DestroyWindow(other);
+  DestroyWindow(window);
+}

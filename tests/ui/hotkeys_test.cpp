@@ -9,6 +9,7 @@
 #include "ime/engine/module_values.h"
 #include "ime/ui/hotkeys.h"
 #include "ime/ui/sip_window.h"
+#include "platform/device/core_api.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -203,19 +204,62 @@ TEST_F(HotkeysTest, CapsLockTurnsChineseTypingIntoUpperCaseEnglishAndBack) {
   EXPECT_THAT(Events(), IsEmpty());
 }
 
-TEST_F(HotkeysTest, ShiftTwoTypedOnTheKeyboard) {
+// Only a Shift pressed and released with no other key switches the mode. A
+// key typed while Shift is held gives its shifted character in the mode that
+// was on, as a Chinese mark where there is one, and the mode stays.
+TEST_F(HotkeysTest, KeysTypedWithShiftKeepTheModeAndGiveTheirShiftedMarks) {
   OpenPanel();
-  // The Shift press comes first and switches the mode; the 2 that follows is
-  // already captured as Shift+2 and gives the mark of the new mode.
-  TypeKey('2', {VK_SHIFT});
-  EXPECT_THAT(Events(), ElementsAre(SentString("!")));
-  EXPECT_EQ(Panel.englishMode, 1);
+  const struct {
+    WORD vk;
+    const char* sent;
+  } chinese[] = {
+      {VK_OEM_2, "？"}, {'1', "！"}, {'2', "！"}, {VK_OEM_1, "："}, {'9', "（"}, {'0', "）"},
+      {VK_OEM_COMMA, "《"}, {VK_OEM_PERIOD, "》"}, {VK_OEM_7, "“"}, {VK_OEM_7, "”"}, {'4', "￥"},
+      {'3', "#"}, {VK_OEM_MINUS, "_"}, {'A', "A"},
+      // Marks whose codes are those of the arrows for the engine: no paging.
+      {'5', "%"}, {'7', "&"},
+  };
+  for (const auto& c : chinese) {
+    ClearEvents();
+    TypeKey(c.vk, {VK_SHIFT});
+    EXPECT_THAT(Events(), ElementsAre(SentString(c.sent))) << c.sent;
+    EXPECT_EQ(Panel.englishMode, 0) << c.sent << ": the mode stays";
+    EXPECT_NE(Panel.hwndBar, nullptr) << c.sent;
+  }
+  // A lone Shift still switches, and in English the shifted keys stay English.
   ClearEvents();
-  // English mode with capture on: Shift switches back to Chinese.
   TypeKey(VK_SHIFT);
-  EnglishWithCapture();
-  TypeKey('2', {VK_SHIFT});
-  EXPECT_THAT(Events(), ElementsAre(SentString("！")));
+  EXPECT_EQ(Panel.englishMode, 1);
+  TypeKey('H', {VK_SHIFT});
+  EXPECT_EQ(Panel.englishMode, 1);
+  EXPECT_THAT(Events(), ElementsAre(SentString("H")));
+  TypeKey(VK_SHIFT);
+  EXPECT_EQ(Panel.englishMode, 0);
+}
+
+// A shifted mark typed while a code is spelled goes to the application and
+// leaves the code as it was; the mode does not change.
+TEST_F(HotkeysTest, AShiftedMarkWhileSpellingKeepsTheCode) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TypeKeys({'N', 'I'});
+  TypeKey(VK_OEM_2, {VK_SHIFT});
+  EXPECT_THAT(Events(), ElementsAre(SentString("？")));
+  EXPECT_EQ(Composition(), "ni");
+  EXPECT_EQ(Panel.englishMode, 0);
+  TypeKey('1');
+  EXPECT_THAT(Events(), ElementsAre(SentString("？"), SentString("你")));
+}
+
+// With Chinese punctuation off, the shifted keys give the keyboard's own marks.
+TEST_F(HotkeysTest, ShiftedKeysWithPlainPunctuation) {
+  OpenPanel();
+  TapButton(kBarPunct);
+  ASSERT_EQ(Panel.chinesePunct, 0);
+  TypeKey(VK_OEM_2, {VK_SHIFT});
+  TypeKey('1', {VK_SHIFT});
+  TypeKey(VK_OEM_7, {VK_SHIFT});
+  EXPECT_THAT(Events(), ElementsAre(SentString("?"), SentString("!"), SentString("\"")));
   EXPECT_EQ(Panel.englishMode, 0);
 }
 
@@ -236,13 +280,19 @@ TEST_F(HotkeysTest, HotkeyMessagesFollowTheRulesInOrder) {
       {"Ctrl+Shift+2", false, false, MOD_CONTROL | MOD_SHIFT, '2', {}, 0},
       {"Shift+A with caps on", true, true, MOD_SHIFT, 'A', {SentString("A")}, 1},
       {"Ctrl+A with caps on", true, true, MOD_CONTROL, 'A', {SentString("A")}, 1},
-      {"Shift+1 with caps on", true, true, MOD_SHIFT, '1', {}, 1},
-      {"Shift+A", true, false, MOD_SHIFT, 'A', {}, 1},
+      {"Shift+1 with caps on", true, true, MOD_SHIFT, '1', {SentString("！")}, 1},
+      {"Shift+A", true, false, MOD_SHIFT, 'A', {SentString("A")}, 1},
+      {"Shift+/", false, false, MOD_SHIFT, VK_OEM_2, {SentString("？")}, 0},
       {"Alt+comma", true, false, MOD_ALT, VK_OEM_COMMA, {}, 1},
       {"F1", true, false, 0, VK_F1, {}, 1},
       {"comma", true, false, 0, VK_OEM_COMMA, {SentString("，")}, 1},
-      {"Shift as the handheld reports it", false, false, 0, VK_SHIFT, {}, 1},
-      {"Shift as a desktop reports it", true, false, MOD_SHIFT, VK_LSHIFT, {}, 0},
+      {"Shift pressed: nothing yet", false, false, 0, VK_SHIFT, {}, 0},
+      {"and released alone: the switch", false, false, kModKeyUp, VK_SHIFT, {}, 1},
+      {"a release without a press", false, false, kModKeyUp, VK_SHIFT, {}, 0},
+      {"Shift pressed again", true, false, 0, VK_SHIFT, {}, 1},
+      {"a key while it is down", true, false, MOD_SHIFT, VK_OEM_2, {SentString("？")}, 1},
+      {"then its release: no switch", true, false, kModKeyUp, VK_SHIFT, {}, 1},
+      {"the desktop's own left Shift is no key", true, false, MOD_SHIFT, VK_LSHIFT, {}, 1},
   };
   for (const auto& c : cases) {
     Panel.englishMode = c.english ? 1 : 0;

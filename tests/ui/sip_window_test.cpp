@@ -23,7 +23,7 @@ struct Held {
   bool letters;    // A, and with it the character keys
   bool control;    // Backspace and the arrows
   bool ctrlSpace;
-  bool shift;      // Shift, in the handheld's and the desktop's forms
+  bool shift;      // Shift, and the character keys typed with it
   bool capsLock;
 };
 
@@ -38,7 +38,9 @@ class SipWindowTest : public UiTest {
     EXPECT_EQ(HotkeyHeld(0, VK_DOWN), h.control);
     h.ctrlSpace = HotkeyHeld(MOD_CONTROL, VK_SPACE);
     h.shift = HotkeyHeld(0, VK_SHIFT);
-    EXPECT_EQ(HotkeyHeld(MOD_SHIFT, VK_LSHIFT), h.shift);
+    // The shifted character keys are held together with Shift.
+    EXPECT_EQ(HotkeyHeld(MOD_SHIFT, VK_OEM_2), h.shift);
+    EXPECT_EQ(HotkeyHeld(MOD_SHIFT, 'A'), h.shift);
     h.capsLock = HotkeyHeld(0, VK_CAPITAL);
     return h;
   }
