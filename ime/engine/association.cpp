@@ -221,21 +221,32 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
     bool hasLf = lfAt < rangeEnd;
     // A last line without a line end has no text.
     if (!hasLf) break;
-    uint32_t lineEnd = lfAt;
     const char* line = rangeBuffer + lineAt;
-    // A NUL ends the range.
-    if (memchr(line, 0, size_t(lineEnd - lineAt)) != nullptr) break;
     const char* lf = rangeBuffer + lfAt;
     uint32_t next = lfAt + 1;
-    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lineEnd - lineAt)));
+    // A NUL ends the range: every byte of a line is looked at once, on the
+    // way to its blank, its characters or its continuation.
+    const char* blank = line;
+    while (blank < lf && *blank != ' ' && *blank != 0) ++blank;
+    if (blank < lf && *blank == 0) break;
     // Texts end at a CR LF; a line without a blank or without one has none.
-    if (blank == nullptr || lf == line || lf[-1] != '\r') {
+    if (blank == lf) {
+      lineAt = next;
+      continue;
+    }
+    if (lf[-1] != '\r') {
+      if (memchr(blank, 0, size_t(lf - blank)) != nullptr) break;
       lineAt = next;
       continue;
     }
     const char* textEnd = lf - 1;
+    bool nul = false;
     for (const char* c = blank + 1; c < textEnd; c = NextGbkChar(c, textEnd)) {
-      if (size_t(textEnd - c) < keyLength || memcmp(c, key, keyLength) != 0) continue;
+      if (*c == 0 || (IsGbkLead(*c) && c + 2 <= textEnd && c[1] == 0)) {
+        nul = true;
+        break;
+      }
+      if (*c != key[0] || size_t(textEnd - c) < keyLength || memcmp(c, key, keyLength) != 0) continue;
       // The continuation follows the key: for the usual two-byte key the
       // rest of the phrase. A longer key (two characters committed) is not
       // repeated in what is offered. The key is whole characters, so where it
@@ -243,6 +254,10 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
       const char* from = c + keyLength;
       if (from >= textEnd) break;  // the key's own entry: nothing follows
       size_t length = size_t(textEnd - from);
+      if (memchr(from, 0, length) != nullptr) {
+        nul = true;
+        break;
+      }
       ++count;
       // A continuation longer than the buffer is skipped rather than cut, so
       // no truncated phrase is offered. A repeat (the same whole text as one
@@ -262,6 +277,7 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
       }
       break;
     }
+    if (nul) break;
     lineAt = next;
   }
 }

@@ -476,6 +476,22 @@ bool CCodeTable::FinerBounds(const char* code, uint32_t* low, uint32_t* high) {
   return true;
 }
 
+bool CCodeTable::PastFinerBlock(uint32_t p, uint32_t* past) {
+  if (ReadFrom(this, p, 4) < p + 4) return false;
+  const char* line = rangeBuffer + p;
+  for (int k = 0; k < 3; ++k) {
+    if (line[k] < 'a' || line[k] > 'z') return false;
+  }
+  uint32_t from = 0, to = 0;
+  if (!IndexFiles.FindFinerRange(line, &from, &to)) return false;
+  if (from != rangeStart + p || to <= from || to > rangeStart + rangeTotal) return false;
+  uint32_t end = to - rangeStart;
+  // The range must end a line; otherwise the index does not fit.
+  if (!ReadUpTo(end - 1) || rangeBuffer[end - 1] != '\n') return false;
+  *past = end;
+  return true;
+}
+
 bool CCodeTable::SeekCode(const char* code) {
   cursor = nullptr;
   if (rangeBuffer == nullptr) return false;
@@ -538,6 +554,13 @@ int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, 
   bool inRun = false;  // exact: a line of the code itself has been met
   while (ReadUpTo(p)) {
     if (!BeginsWith(this, p, codeKey, keyLength)) break;
+    // Only the key's own lines count: the lines of a longer prefix that the
+    // finer index holds together are passed over at once.
+    uint32_t past = 0;
+    if (exact && keyLength < 3 && PastFinerBlock(p, &past)) {
+      p = past;
+      continue;
+    }
     uint32_t lfAt = FindByte('\n', p, rangeTotal);
     // The last line of the range counts without a line end too.
     uint32_t lineEnd = lfAt < rangeTotal ? lfAt : ReadEnd(p);

@@ -43,7 +43,8 @@ class CIndexFiles {
   // names a table of tableSize bytes and every line is well formed, in
   // order and inside the table; otherwise there is none. False then.
   bool LoadFinerIndex(const char16_t* path, uint32_t tableSize);
-  // The range of the code's first three letters; false without one.
+  // The range of the code's first three letters; false without one. The
+  // range holds exactly the lines whose code begins with them.
   bool FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const;
   void FreeAll();
 
@@ -116,6 +117,9 @@ class CCodeTable {
   // The part of the range where lines of the code's first three letters lie,
   // from the finer index when it fits the table; else the whole range (false).
   bool FinerBounds(const char* code, uint32_t* low, uint32_t* high);
+  // When the line at p opens the finer index's range of its first three
+  // letters, *past is the offset just after that range. False otherwise.
+  bool PastFinerBlock(uint32_t p, uint32_t* past);
   // The offset of the first byte c in [from, limit) of the range, reading on
   // as needed; limit when there is none.
   uint32_t FindByte(char c, uint32_t from, uint32_t limit);
