@@ -421,35 +421,95 @@ bool BeginsWith(CCodeTable* t, uint32_t p, const char* key, size_t n) {
   return memcmp(t->rangeBuffer + p, key, n) == 0;
 }
 
+// Outcome of looking through bytes for an LF followed by the key.
+enum ScanResult { kScanFound, kScanNone, kScanMore, kScanPastLimit };
+
+typedef uintptr_t Word;
+
+// The bytes of w that are LF, as their top bits: exact, no carry from one
+// byte into the next.
+inline Word LfBytes(Word w) {
+  const Word low7 = ~Word(0) / 0xFF * 0x7F;
+  Word v = w ^ (~Word(0) / 0xFF * '\n');
+  return ~(((v & low7) + low7) | v) & ~low7;
+}
+
+// The index in memory order of the first byte marked in a non-zero mask.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first marked byte is the lowest one");
+inline uint32_t FirstMarkedByte(Word m) {
+  if (sizeof(Word) == 8) return uint32_t(__builtin_ctzll(static_cast<unsigned long long>(m))) / 8;
+  return uint32_t(__builtin_ctz(static_cast<unsigned int>(m))) / 8;
+}
+
+// What the line after the LF at p gives.
+inline ScanResult CheckLine(const char* text, uint32_t p, uint32_t e, uint32_t limit, const char* key, size_t n,
+                            uint32_t* at) {
+  uint32_t line = p + 1;
+  if (line >= limit) return kScanPastLimit;
+  if (e - line < n) {
+    *at = p;
+    return kScanMore;
+  }
+  size_t k = 0;
+  while (k < n && text[line + k] == key[k]) ++k;
+  if (k < n) return kScanNone;
+  *at = line;
+  return kScanFound;
+}
+
+// Looks at every LF in [q, e) in order: the line after it begins with the
+// key (kScanFound, *at the line's offset), starts at or after limit
+// (kScanPastLimit), or runs past e before the key could be compared
+// (kScanMore, *at the LF's offset). kScanNone when no LF there matched.
+// A word of bytes at a time, each LF found from the word's mask, and no
+// library call per line: every line of a block shares its first letters.
+ScanResult ScanForLine(const char* text, uint32_t q, uint32_t e, uint32_t limit, const char* key, size_t n,
+                       uint32_t* at) {
+  uint32_t p = q;
+  while (p < e && reinterpret_cast<uintptr_t>(text + p) % sizeof(Word) != 0) {
+    if (text[p] == '\n') {
+      ScanResult r = CheckLine(text, p, e, limit, key, n, at);
+      if (r != kScanNone) return r;
+    }
+    ++p;
+  }
+  for (; e - p >= sizeof(Word) && p < e; p += uint32_t(sizeof(Word))) {
+    Word w;
+    memcpy(&w, text + p, sizeof(w));
+    for (Word m = LfBytes(w); m != 0; m &= m - 1) {
+      ScanResult r = CheckLine(text, p + FirstMarkedByte(m), e, limit, key, n, at);
+      if (r != kScanNone) return r;
+    }
+  }
+  for (; p < e; ++p) {
+    if (text[p] == '\n') {
+      ScanResult r = CheckLine(text, p, e, limit, key, n, at);
+      if (r != kScanNone) return r;
+    }
+  }
+  return kScanNone;
+}
+
 // The first line that starts at or after from and before limit and begins
 // with the n bytes of key, as an offset into the range, from being a line
-// start; kSeekMissing when none does. Looks for an LF followed by the key
-// with a skip search (the last byte of each window decides how far to
-// move), reading on piece by piece.
+// start; kSeekMissing when none does. Reads on piece by piece.
 uint32_t FindLineFrom(CCodeTable* t, uint32_t from, uint32_t limit, const char* key, size_t n) {
   if (from >= limit) return kSeekMissing;
   if (BeginsWith(t, from, key, n)) return from;
-  unsigned char needle[kMaxCodeLetters + 1];
-  size_t m = n + 1;
-  needle[0] = '\n';
-  memcpy(needle + 1, key, n);
-  unsigned char shift[256];
-  memset(shift, int(m), sizeof(shift));
-  for (size_t k = 0; k + 1 < m; ++k) shift[needle[k]] = static_cast<unsigned char>(m - 1 - k);
-  const unsigned char last = needle[m - 1];
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(t->rangeBuffer);
-  // The window [pos, pos + m) holds an LF and the key when it matches; the
-  // line then starts at pos + 1.
-  uint32_t pos = from;
+  uint32_t pos = from;  // where the look for the next LF goes on
   for (;;) {
-    if (pos + 1 >= limit) return kSeekMissing;
-    uint32_t end = ReadFrom(t, from, pos + uint32_t(m) - from);
-    if (end < pos + m) return kSeekMissing;
-    while (pos + m <= end) {
-      if (pos + 1 >= limit) return kSeekMissing;
-      unsigned char c = text[pos + m - 1];
-      if (c == last && memcmp(text + pos, needle, m - 1) == 0) return pos + 1;
-      pos += shift[c];
+    uint32_t end = ReadFrom(t, from, pos + uint32_t(n) + 1 - from);
+    if (end <= pos) return kSeekMissing;
+    uint32_t at = 0;
+    ScanResult r = ScanForLine(t->rangeBuffer, pos, end, limit, key, n, &at);
+    if (r == kScanFound) return at;
+    if (r == kScanPastLimit) return kSeekMissing;
+    if (r == kScanMore) {
+      // The key runs past what is read: read on and look at that line again.
+      if (ReadFrom(t, from, at + uint32_t(n) + 1 - from) < at + n + 1) return kSeekMissing;
+      pos = at;
+    } else {
+      pos = end;
     }
   }
 }

@@ -197,17 +197,20 @@ size_t LineOffset(const std::string& table, size_t i) {
 }
 
 // What a lookup must give: the consecutive lines from the first line of the
-// code's two-letter block that begins with the code (one block here).
+// code's two-letter block that begins with the code (one block here), but
+// for texts too long for a candidate.
 std::vector<std::string> Expected(const std::vector<std::string>& lines, const std::string& code, size_t skip = 0) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < lines.size() && lines[i].compare(0, code.size(), code) != 0) ++i;
   for (; i < lines.size() && lines[i].compare(0, code.size(), code) == 0 && out.size() < size_t(kPageLimit); ++i) {
+    std::string text = lines[i].substr(lines[i].find(' ') + 1);
+    if (Gbk(text).size() > size_t(kCandidateGbkBytes)) continue;  // no candidate
     if (skip > 0) {
       --skip;
       continue;
     }
-    out.push_back(lines[i].substr(lines[i].find(' ') + 1));
+    out.push_back(text);
   }
   return out;
 }
@@ -257,6 +260,18 @@ TEST_F(CodeTableTest, ABigBlockGivesEveryCodeItsLines) {
   ASSERT_TRUE(CodeTable.LoadRange(start, end));
   EXPECT_EQ(CodeTable.rangeLength, MakeTable(lines).table.size());
   EXPECT_EQ(std::string(CodeTable.rangeBuffer), MakeTable(lines).table);
+}
+
+TEST_F(CodeTableTest, LinesOnEverySideOfAReadPieceBoundary) {
+  // A first line long enough to end anywhere around 8 KB, then the lines sought.
+  for (size_t length = 8150; length < 8240; length += 3) {
+    std::vector<std::string> lines = {"sh " + std::string(length, 'x'), "shz 甲", "shzz 乙", "shzzz 丙"};
+    InstallLines(lines);
+    for (const char* code : {"shzzz", "shzz", "shz", "sh", "shzy", "shzzz"}) {
+      Lookup(code);
+      EXPECT_EQ(Candidates(), Expected(lines, code)) << length << " " << code;
+    }
+  }
 }
 
 TEST_F(CodeTableTest, ATableOpenedAgainIsReadAfresh) {

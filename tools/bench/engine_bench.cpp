@@ -92,6 +92,23 @@ void LetterKey(benchmark::State& state, std::vector<std::string> codes) {
   }
 }
 
+// The code's last letter typed right after a code of another block, as when
+// a new word begins: the block is read afresh and the code sought in it.
+// Only the code's key is timed. missing: the code has no line.
+void FreshLetterKey(benchmark::State& state, std::string code, std::string other, bool missing) {
+  for (auto _ : state) {
+    TypeLastLetter(other);
+    auto begin = std::chrono::steady_clock::now();
+    TypeLastLetter(code);
+    auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    if ((CandidateList.Count() == 0) != missing) {
+      state.SkipWithError(("unexpected candidates for " + code).c_str());
+      break;
+    }
+  }
+}
+
 // One paging key per iteration: "=" and "-" in turn, between the first two pages.
 void PagingKey(benchmark::State& state, std::string code) {
   TypeLastLetter(code);
@@ -285,6 +302,10 @@ const Figure kFigures[] = {
     {"letter/typical", "letter key, typical syllables"},
     {"letter/largest_two_letters", "letter key, largest block, two-letter code"},
     {"letter/largest_last_syllable", "letter key, largest block, its last syllable"},
+    {"fresh_letter/largest_two_letters", "letter key after another block, largest block, two letters"},
+    {"fresh_letter/largest_last_syllable", "letter key after another block, largest block, last syllable"},
+    {"fresh_letter/largest_missing_code", "letter key after another block, code missing from the largest"},
+    {"fresh_letter/largest_missing_prefix", "letter key after another block, three letters missing there"},
     {"paging/typical", "paging key, typical syllable"},
     {"paging/largest", "paging key, largest block"},
     {"selection/typical", "selection, typical syllables"},
@@ -312,6 +333,22 @@ void Register(const BenchDictionary& dict) {
   add(benchmark::RegisterBenchmark("letter/typical", LetterKey, kTypicalSyllables));
   add(benchmark::RegisterBenchmark("letter/largest_two_letters", LetterKey, std::vector<std::string>{big.prefix}));
   add(benchmark::RegisterBenchmark("letter/largest_last_syllable", LetterKey, largestCodes));
+  const std::string other = "ni";
+  add(benchmark::RegisterBenchmark("fresh_letter/largest_two_letters", FreshLetterKey, big.prefix, other, false)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
+  add(benchmark::RegisterBenchmark("fresh_letter/largest_last_syllable", FreshLetterKey, dict.lastSyllableOfLargest,
+                                   other, false)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
+  // "v" follows no syllable but l and n: no code of the table has these.
+  add(benchmark::RegisterBenchmark("fresh_letter/largest_missing_code", FreshLetterKey,
+                                   dict.lastSyllableOfLargest + "v", other, true)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
+  add(benchmark::RegisterBenchmark("fresh_letter/largest_missing_prefix", FreshLetterKey, big.prefix + "v", other, true)
+          ->UseManualTime()
+          ->Iterations(kTimedSelections));
   add(benchmark::RegisterBenchmark("paging/typical", PagingKey, std::string("ni")));
   add(benchmark::RegisterBenchmark("paging/largest", PagingKey, big.prefix));
   add(benchmark::RegisterBenchmark("selection/typical", SelectionKey, kTypicalSyllables)
@@ -358,7 +395,7 @@ void PrintRatios(const RatioReporter& reporter, const BenchDictionary& dict) {
   for (const Figure& f : kFigures) {
     auto it = reporter.seconds.find(f.name);
     if (it == reporter.seconds.end()) continue;
-    printf("  %-48s %8.2f\n", f.label, it->second / base->second);
+    printf("  %-66s %8.2f\n", f.label, it->second / base->second);
   }
 }
 

@@ -1,9 +1,10 @@
 // The finer index written beside a code table (same name, ".id3"): a first
 // line "size N" with the table's size in bytes, then one line per
-// three-letter prefix, in ascending order: the prefix, a blank, the offset of
-// the first line whose code begins with it, a blank, the end of the last such
-// line (exclusive), CR LF. The engine uses it to read less of a big block and
-// ignores it when it does not fit the table.
+// three-letter prefix whose lines stand together in the table, in ascending
+// order: the prefix, a blank, the offset of the first line whose code begins
+// with it, a blank, the end of the last such line (exclusive), CR LF. The
+// range holds those lines and no other. The engine uses it to read less of a
+// big block and ignores it when it does not fit the table.
 #pragma once
 
 #include <string>
