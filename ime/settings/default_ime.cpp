@@ -25,13 +25,26 @@ bool IsPlaceholder(const char16_t* name) {
   return *name == 0;
 }
 
+// Reads the saved platform IME name. True, with *name owned by the caller,
+// only for a REG_SZ that is not empty: data of another type (a DWORD left by
+// some other program, say) is no file name, and restoring it would write its
+// bytes as the layout's IME and lose the platform's for good.
+bool ReadSavedImeName(CRegistryKey& settings, char16_t** name) {
+  uint32_t type = 0;
+  if (!settings.ReadString(kOriginalImeFileValue, name, &type)) return false;
+  if (type == kRegSz && (*name)[0] != 0) return true;
+  CRegistryKey::ReleaseString(*name);
+  *name = nullptr;
+  return false;
+}
+
 }  // namespace
 
 void TakeOverDefaultIme() {
   CRegistryKey settings(kSettingsKey);
 
   char16_t* saved = nullptr;
-  bool haveSaved = settings.ReadString(kOriginalImeFileValue, &saved) && saved[0] != 0;
+  bool haveSaved = ReadSavedImeName(settings, &saved);
   CRegistryKey::ReleaseString(saved);
 
   if (!haveSaved) {
@@ -65,8 +78,8 @@ void ApplyDefaultImeOption() {
   }
   CRegistryKey settings(kSettingsKey);
   char16_t* saved = nullptr;
-  if (settings.ReadString(kOriginalImeFileValue, &saved)) {
-    if (saved[0] != 0) layout.WriteString(kImeFileValue, saved);
+  if (ReadSavedImeName(settings, &saved)) {
+    layout.WriteString(kImeFileValue, saved);
     CRegistryKey::ReleaseString(saved);
   }
 }

@@ -10,7 +10,7 @@ CRegistryKey::~CRegistryKey() {
   if (key != nullptr) RegistryCloseKey(key);
 }
 
-bool CRegistryKey::ReadString(const char16_t* name, char16_t** text) {
+bool CRegistryKey::ReadString(const char16_t* name, char16_t** text, uint32_t* type) {
   *text = nullptr;
   if (key == nullptr) return false;
   uint32_t size = 0;
@@ -25,7 +25,7 @@ bool CRegistryKey::ReadString(const char16_t* name, char16_t** text) {
   // Asking for the first query's size: a value grown in between fails here
   // rather than filling the extra unit.
   uint32_t got = size;
-  if (!RegistryQueryValue(key, name, nullptr, buffer, &got)) {
+  if (!RegistryQueryValue(key, name, type, buffer, &got)) {
     delete[] buffer;
     return false;
   }

@@ -17,8 +17,9 @@ class CRegistryKey {
 
   bool IsOpen() const { return key != nullptr; }
   // On true *text is a new NUL-terminated string owned by the caller, who
-  // releases it with ReleaseString.
-  bool ReadString(const char16_t* name, char16_t** text);
+  // releases it with ReleaseString. Whatever the stored type, its data is
+  // handed out as text; type, when given, receives that type.
+  bool ReadString(const char16_t* name, char16_t** text, uint32_t* type = nullptr);
   bool WriteString(const char16_t* name, const char16_t* text);
   // *value changes only on success; data of at most 4 bytes is read as a
   // little-endian number whatever its stored type.

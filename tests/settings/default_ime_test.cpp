@@ -121,6 +121,52 @@ TEST_F(TakeoverLifecycleTest, SwitchingOffAndOnAgain) {
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"msime.dll"));
 }
 
+// A saved name stored with another type than REG_SZ is no saved name: the
+// attach saves the platform's real one over it, and an OK with the option off
+// never writes its bytes as the layout's IME.
+struct WrongTypeCase {
+  const char* name;
+  uint32_t type;
+  std::string bytes;
+};
+
+void PrintTo(const WrongTypeCase& c, std::ostream* os) { *os << c.name; }
+
+const WrongTypeCase kWrongTypeCases[] = {
+    {"DwordOne", kRegDword, std::string("\x01\0\0\0", 4)},
+    {"BinaryText", kRegBinary, Utf16ZBytes(u"msime.dll")},
+    {"NoType", 0, Utf16ZBytes(u"old.dll")},
+};
+
+class WrongTypeSavedNameTest : public TakeoverLifecycleTest, public ::testing::WithParamInterface<WrongTypeCase> {};
+
+TEST_P(WrongTypeSavedNameTest, AttachSavesTheRealNameOverIt) {
+  const WrongTypeCase& c = GetParam();
+  ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"pyime.dll")));
+  ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", c.type, c.bytes));
+
+  TakeOverDefaultIme();
+  EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"pyime.dll"));
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
+
+  OptionDisableDefaultIME = 0;
+  ApplyDefaultImeOption();
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"pyime.dll"));
+}
+
+TEST_P(WrongTypeSavedNameTest, OkWithTheOptionOffLeavesTheLayout) {
+  const WrongTypeCase& c = GetParam();
+  ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"_myime.dll")));
+  ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", c.type, c.bytes));
+  OptionDisableDefaultIME = 0;
+
+  ApplyDefaultImeOption();
+
+  EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeSavedNameTest, ::testing::ValuesIn(kWrongTypeCases));
+
 #if !defined(_WIN32)
 // Without the settings key nothing can be saved or read: the option keeps
 // its default, on, and the layout still gets the placeholder.
