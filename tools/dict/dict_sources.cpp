@@ -1,6 +1,8 @@
 #include "tools/dict/dict_sources.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -261,13 +263,19 @@ std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const st
       const std::string& w = fields[2];
       if (w.empty() || w.find_first_not_of("0123456789") != std::string::npos)
         throw SourceError(Where(path, line) + "the weight \"" + w + "\" is not a whole number");
-      weight = std::stod(w);
+      // Parsed without exceptions: a weight too large for a double is a
+      // malformed line like any other.
+      errno = 0;
+      weight = std::strtod(w.c_str(), nullptr);
+      if (errno == ERANGE || !std::isfinite(weight))
+        throw SourceError(Where(path, line) + "the weight \"" + w + "\" is too large");
     }
     if (Utf8Chars(fields[0]).size() != 1 || code.find(' ') != std::string::npos) continue;  // phrases: not needed
     double& slot = weights[fields[0]][CanonicalSyllable(code)];
     slot = std::max(slot, weight);
   }
-  if (inHeader) throw SourceError(Where(path, line) + "no \"...\" line ending the header");
+  // An empty file has no line at all; the message then names line 1.
+  if (inHeader) throw SourceError(Where(path, line == 0 ? 1 : line) + "no \"...\" line ending the header");
   return weights;
 }
 

@@ -144,6 +144,11 @@ TEST_F(DictcTest, NamesFileAndLineOfAMalformedLineAndKeepsTheOldFiles) {
       {"blanks for tabs", goodWords, goodReadings, "---\nname: x\n...\n\n中\tzhong\t10\n行 xing 9\n", weights + ":6: "},
       {"weight not a number", goodWords, goodReadings, "---\nname: x\n...\n中\tzhong\tten\n", weights + ":4: "},
       {"capitals in a reading", goodWords, goodReadings, "---\n...\n中\tZhong\t10\n", weights + ":3: "},
+      {"weight of 309 digits", goodWords, goodReadings, "---\n...\n中\tzhong\t10\n行\txing\t" + std::string(309, '9') + "\n",
+       weights + ":4: "},
+      {"weight of 400 digits", goodWords, goodReadings, "---\n...\n中\tzhong\t" + std::string(400, '1') + "\n", weights + ":3: "},
+      {"empty weights", goodWords, goodReadings, "", weights + ":1: "},
+      {"frequency beyond a number", "{\n  \"中国\": [\"zhōng guó\", 1e999]\n}\n", goodReadings, goodWeights, words + ":2: "},
   };
   for (const auto& c : cases) {
     Put(words, c.words);
