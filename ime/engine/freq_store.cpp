@@ -1,7 +1,8 @@
 // The first-candidate frequency store. The text in the buffer is a string of
-// records "\n" code " " digit; lookups and toggles search it for the key
-// "\n" code " " and edit the digit in place, so the text grows only by new
-// codes. The file is read once at load and written back once at unload.
+// records "\n" code " " digit; lookups and toggles find a code's record
+// through a hash index of the records' positions and edit the digit in
+// place, so the text grows only by new codes. The file is read once at load
+// and written back once at unload.
 #include "ime/engine/freq_store.h"
 
 #include <cstring>
@@ -17,49 +18,68 @@ const char16_t kFreqPath[] = u"\\windows\\TekaFreq.idx";
 // torn file behind.
 const char16_t kFreqTempPath[] = u"\\windows\\TekaFreq.tmp";
 
-const int kFreqLoadBytes = kFreqBufferBytes - 1;  // room for the final NUL
-const int kFreqKeyBytes = kMaxCodeLetters + 2;    // LF, code, blank
-
-// Forms "\n" code " " in key (kFreqKeyBytes + 1). Codes longer than the
-// composition can hold are cut to kMaxCodeLetters letters. Returns the key's
-// length, or 0 for an empty code, which can have no record.
-int FormKey(const char* code, char* key) {
-  int n = 0;
-  key[n++] = '\n';
-  while (n - 1 < kMaxCodeLetters && code[n - 1] != 0) {
-    key[n] = code[n - 1];
-    ++n;
-  }
-  if (n == 1) return 0;
-  key[n++] = ' ';
-  key[n] = 0;
-  return n;
-}
+const uint16_t kFreqNoRecord = 0xFFFF;  // above every position in the buffer
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Returns the position in the text (length bytes of buffer) of the digit of
-// the code's record, or -1. A record counts only when its key is followed by
-// a digit within the text; key occurrences followed by anything else (a
-// damaged or hostile file) are skipped, so they are neither reported nor
-// edited, and a toggle makes a proper record at the end. In a file this
-// store wrote, the record is always the key's first occurrence.
-int32_t FindDigit(const char* buffer, int32_t length, const char* code) {
-  char key[kFreqKeyBytes + 1];
-  int keyLength = FormKey(code, key);
-  if (keyLength == 0) return -1;
-  for (int32_t pos = 0; pos + keyLength < length; ++pos) {
-    if (buffer[pos] == '\n' && memcmp(buffer + pos, key, size_t(keyLength)) == 0 &&
-        IsDigit(buffer[pos + keyLength])) {
-      return pos + keyLength;
-    }
+// The code's length as records key it: at most kMaxCodeLetters bytes (longer
+// codes are cut, as the composition holds no more), 0 for a code that can
+// have no record (empty, or holding a blank or LF, which would break the
+// record apart).
+int KeyLength(const char* code) {
+  int n = 0;
+  while (n < kMaxCodeLetters && code[n] != 0) {
+    if (code[n] == ' ' || code[n] == '\n') return 0;
+    ++n;
+  }
+  return n;
+}
+
+uint32_t SlotOf(const char* code, int n) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (int i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(code[i])) * 16777619u;
+  return h & (kFreqIndexSlots - 1);
+}
+
+// Does the record whose LF lies at pos (within the text of length bytes)
+// have exactly this code?
+bool RecordHasCode(const char* buffer, int32_t length, int32_t pos, const char* code, int n) {
+  return pos + n + 2 < length && memcmp(buffer + pos + 1, code, size_t(n)) == 0 && buffer[pos + 1 + n] == ' ';
+}
+
+// The slot holding the code's record, or the empty slot where it would go;
+// -1 when the index is full (it never is: it has more slots than records fit).
+int32_t FindSlot(const char* buffer, int32_t length, const uint16_t* slots, const char* code, int n) {
+  uint32_t slot = SlotOf(code, n);
+  for (int probes = 0; probes < kFreqIndexSlots; ++probes) {
+    if (slots[slot] == kFreqNoRecord || RecordHasCode(buffer, length, slots[slot], code, n)) return int32_t(slot);
+    slot = (slot + 1) & (kFreqIndexSlots - 1);
   }
   return -1;
 }
 
+// Indexes every record of the text: an LF, 1 to kMaxCodeLetters bytes of
+// code, a blank and a digit. A code met again is left to its first record,
+// the one a toggle edits. Other bytes (a damaged or hostile file) are never
+// reported or edited; a toggle of their code makes a proper record at the end.
+void IndexRecords(const char* buffer, int32_t length, uint16_t* slots) {
+  for (int32_t i = 0; i < kFreqIndexSlots; ++i) slots[i] = kFreqNoRecord;
+  for (int32_t pos = 0; pos < length; ++pos) {
+    if (buffer[pos] != '\n') continue;
+    int n = 0;
+    while (n <= kMaxCodeLetters && pos + 1 + n < length && buffer[pos + 1 + n] != ' ' && buffer[pos + 1 + n] != '\n') ++n;
+    if (n == 0 || n > kMaxCodeLetters || pos + n + 2 >= length || buffer[pos + 1 + n] != ' ' ||
+        !IsDigit(buffer[pos + n + 2])) {
+      continue;
+    }
+    int32_t slot = FindSlot(buffer, length, slots, buffer + pos + 1, n);
+    if (slot >= 0 && slots[slot] == kFreqNoRecord) slots[slot] = uint16_t(pos);
+  }
+}
+
 }  // namespace
 
-CFreqStore::CFreqStore() : buffer(nullptr), length(0) {}
+CFreqStore::CFreqStore() : buffer(nullptr), length(0), slots(nullptr), partial(false) {}
 
 CFreqStore::~CFreqStore() { Unload(); }
 
@@ -68,57 +88,82 @@ void CFreqStore::Load() {
   PlatformHandle file = OpenAlwaysForRead(kFreqPath, kShareRead);
   if (file == InvalidFileHandle()) return;
   char* data = new (std::nothrow) char[kFreqBufferBytes];
-  if (data == nullptr) {
+  uint16_t* index = new (std::nothrow) uint16_t[kFreqIndexSlots];
+  if (data == nullptr || index == nullptr) {
+    delete[] data;
+    delete[] index;
     CloseFileHandle(file);
     return;
   }
   memset(data, 0, kFreqBufferBytes);
+  // Up to the whole buffer: a file that fills it with its text and no NUL
+  // holds more text than the buffer can keep with its terminator.
   uint32_t size = 0;
-  uint32_t want = kFreqLoadBytes;
+  uint32_t want = kFreqBufferBytes;
   if (QueryFileSize(file, &size) && size < want) want = size;
   uint32_t got = 0;
   bool ok = ReadFileBytes(file, data, want, &got) && got == want;
   CloseFileHandle(file);
   if (!ok) {
     delete[] data;
+    delete[] index;
     return;
   }
   buffer = data;
-  // The text ends at the first NUL (the buffer's last byte is always one).
-  // Whatever a damaged file had after it is cleared, so the buffer holds the
-  // text followed by NULs only.
-  length = int32_t(strlen(buffer));
+  slots = index;
+  // The text ends at the first NUL; whatever a damaged file had after it is
+  // cleared, so the buffer holds the text followed by NULs only.
+  int32_t end = 0;
+  while (end < kFreqBufferBytes && buffer[end] != 0) ++end;
+  partial = end == kFreqBufferBytes;
+  if (partial) {
+    // The text goes on beyond the buffer: keep the records up to the last LF
+    // within it, so no record is torn, and never write this back.
+    while (end > 0 && buffer[end - 1] != '\n') --end;
+    if (end > 0) --end;
+  }
+  length = end;
   memset(buffer + length, 0, size_t(kFreqBufferBytes - length));
+  IndexRecords(buffer, length, slots);
 }
 
 int32_t CFreqStore::Lookup(const char* code) const {
   if (buffer == nullptr) return 0;
-  int32_t digit = FindDigit(buffer, length, code);
-  return digit < 0 ? -1 : buffer[digit] - '0';
+  int n = KeyLength(code);
+  if (n == 0) return -1;
+  int32_t slot = FindSlot(buffer, length, slots, code, n);
+  if (slot < 0 || slots[slot] == kFreqNoRecord) return -1;
+  return buffer[slots[slot] + n + 2] - '0';
 }
 
 void CFreqStore::Toggle(const char* code, int32_t index) {
   if (buffer == nullptr || index < 1 || index > 9) return;
+  int n = KeyLength(code);
+  if (n == 0) return;
+  int32_t slot = FindSlot(buffer, length, slots, code, n);
+  if (slot < 0) return;
   char mark = char('0' + index);
-  int32_t digit = FindDigit(buffer, length, code);
-  if (digit >= 0) {
-    buffer[digit] = buffer[digit] == mark ? '0' : mark;
+  if (slots[slot] != kFreqNoRecord) {
+    char& digit = buffer[slots[slot] + n + 2];
+    digit = digit == mark ? '0' : mark;
     return;
   }
-  char key[kFreqKeyBytes + 1];
-  int keyLength = FormKey(code, key);
-  if (keyLength == 0) return;
-  // The new record and the text's NUL must stay within the buffer; a full
-  // store refuses new codes and keeps every record it has.
-  if (length + keyLength + 1 >= kFreqBufferBytes) return;
-  memcpy(buffer + length, key, size_t(keyLength));
-  buffer[length + keyLength] = mark;
-  length += keyLength + 1;
+  // The new record ("\n", code, blank, digit) and the text's NUL must stay
+  // within the buffer; a full store refuses new codes and keeps every record
+  // it has.
+  int32_t recordLength = n + 3;
+  if (length + recordLength >= kFreqBufferBytes) return;
+  buffer[length] = '\n';
+  memcpy(buffer + length + 1, code, size_t(n));
+  buffer[length + 1 + n] = ' ';
+  buffer[length + 2 + n] = mark;
+  slots[slot] = uint16_t(length);
+  length += recordLength;
   buffer[length] = 0;
 }
 
 void CFreqStore::Save() {
-  if (buffer == nullptr) return;
+  if (buffer == nullptr || partial) return;
   PlatformHandle file = CreateAlwaysForWrite(kFreqTempPath, kShareWrite);
   if (file == InvalidFileHandle()) return;  // the old file stays as it was
   uint32_t want = uint32_t(length) + 1;      // the text and its NUL
@@ -132,6 +177,9 @@ void CFreqStore::Unload() {
   if (buffer == nullptr) return;
   Save();
   delete[] buffer;
+  delete[] slots;
   buffer = nullptr;
+  slots = nullptr;
   length = 0;
+  partial = false;
 }

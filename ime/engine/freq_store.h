@@ -5,6 +5,9 @@
 #include <cstdint>
 
 const int kFreqBufferBytes = 40960;
+// Slots of the store's code index: a power of two above the most records
+// the buffer can hold (a record takes at least 4 bytes).
+const int kFreqIndexSlots = 16384;
 
 class CFreqStore {
  public:
@@ -17,11 +20,20 @@ class CFreqStore {
   int32_t Lookup(const char* code) const;
   // Records index (1..9) for the code, or clears it when it is already recorded.
   void Toggle(const char* code, int32_t index);
-  // Writes the text and its NUL back to the file.
+  // Writes the text and its NUL back to the file, unless the file held more
+  // than the buffer could (it is then left as it is).
   void Save();
   // Saves (when loaded) and frees the buffer.
   void Unload();
 
   char* buffer;    // owned, kFreqBufferBytes, or null when not loaded
   int32_t length;  // text bytes before the first NUL
+  // Owned with the buffer, kFreqIndexSlots: for each record, the position of
+  // its LF in the text, in a slot found by hashing its code (open addressing,
+  // kFreqNoRecord where empty), so a lookup costs the code's length, not the
+  // store's.
+  uint16_t* slots;
+  // The file's text did not fit the buffer: only its whole records up to the
+  // buffer's end are loaded, and the save leaves the file alone.
+  bool partial;
 };

@@ -157,8 +157,12 @@ std::string FullText() {
   return text;
 }
 
+// A file whose text goes beyond the buffer loads its whole records up to
+// the buffer's end; choices still apply while the module is loaded, and the
+// file is left as it was, so nothing beyond the buffer is ever lost.
 TEST_F(FreqStoreTest, LongFileLoadsOnlyWhatFitsAndFullStoreRefusesNewCodes) {
-  LoadFile(FullText() + "\nef 5" + Nul());
+  const std::string file = FullText() + "\nef 5" + Nul();
+  LoadFile(file);
   EXPECT_EQ(store_.length, kFreqBufferBytes - 1);
   EXPECT_EQ(store_.Lookup("ab"), 3);
   EXPECT_EQ(store_.Lookup("cd"), 4);
@@ -168,9 +172,68 @@ TEST_F(FreqStoreTest, LongFileLoadsOnlyWhatFitsAndFullStoreRefusesNewCodes) {
   store_.Toggle("cd", 4);              // in place: still works
   EXPECT_EQ(store_.Lookup("cd"), 0);
   store_.Unload();
-  std::string expected = FullText();
-  expected.back() = '0';
-  EXPECT_EQ(FileBytes(kFreqFile), expected + Nul());
+  EXPECT_EQ(FileBytes(kFreqFile), file);
+}
+
+// Records "\n" code " " digit with distinct codes of three to nine letters
+// (the record's number in three letters, then up to six more), until the
+// text has at least bytes bytes.
+std::string ManyRecords(size_t bytes) {
+  std::string text;
+  for (int i = 0; text.size() < bytes; ++i) {
+    std::string code = {char('a' + i / 676 % 26), char('a' + i / 26 % 26), char('a' + i % 26)};
+    code += std::string(size_t(i % 7), 'k');
+    text += "\n" + code + " " + char('1' + i % 9);
+  }
+  return text;
+}
+
+struct BigFileCase {
+  const char* what;
+  std::string file;
+  int32_t length;                 // the text loaded
+  std::vector<std::string> torn;  // codes whose records lie across the buffer's end
+  bool saved;                     // unloading writes the changed text back
+};
+
+TEST_F(FreqStoreTest, FileBeyondTheBufferLoadsWholeRecordsAndIsNeverCut) {
+  const std::string many = ManyRecords(45000);
+  const size_t lastLf = many.rfind('\n', kFreqBufferBytes - 1);
+  const std::string straddling = many.substr(lastLf + 1, many.find(' ', lastLf) - lastLf - 1);
+  std::string fullText = ManyRecords(kFreqBufferBytes - 20);  // 40959 bytes with filler on the last record
+  fullText += std::string(kFreqBufferBytes - 1 - fullText.size(), 'q');
+  const BigFileCase cases[] = {
+      {"records beyond the buffer", many + Nul(), int32_t(lastLf), {straddling}, false},
+      {"records beyond the buffer, no NUL", many, int32_t(lastLf), {straddling}, false},
+      {"text filling the buffer exactly, no NUL", fullText + "q", int32_t(fullText.rfind('\n')), {}, false},
+      {"one line beyond the buffer", "\n" + std::string(kFreqBufferBytes + 10, 'x') + " 1", 0, {}, false},
+      // What a full store writes itself: its text and the NUL fill 40960 bytes.
+      {"a full store's own file", fullText + Nul(), kFreqBufferBytes - 1, {}, true},
+  };
+  for (const BigFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadFile(c.file);
+    EXPECT_EQ(store_.length, c.length);
+    EXPECT_EQ(store_.buffer[kFreqBufferBytes - 1], '\0');
+    for (const std::string& code : c.torn) EXPECT_EQ(store_.Lookup(code.c_str()), -1) << code;
+    // The first record, when loaded, answers and takes a new choice.
+    if (c.length > 0) {
+      const std::string first = c.file.substr(1, c.file.find(' ') - 1);
+      const int digit = c.file[first.size() + 2] - '0';
+      EXPECT_EQ(store_.Lookup(first.c_str()), digit);
+      store_.Toggle(first.c_str(), digit == 9 ? 8 : digit + 1);
+      EXPECT_EQ(store_.Lookup(first.c_str()), digit == 9 ? 8 : digit + 1);
+    }
+    store_.Unload();
+    const std::string after = FileBytes(kFreqFile);
+    if (c.saved) {
+      EXPECT_EQ(after.size(), c.file.size());
+      EXPECT_NE(after, c.file);
+      EXPECT_EQ(after.back(), '\0');
+    } else {
+      EXPECT_EQ(after, c.file);
+    }
+  }
 }
 
 TEST_F(FreqStoreTest, NewRecordFitsExactlyOrIsRefused) {
@@ -244,6 +307,8 @@ TEST_F(FreqStoreTest, DamagedFilesNeverOverflowAndKeepOtherRecords) {
       {"key followed by the next record", "\nab \ncd 2", "ab", -1, 1, "\nab \ncd 2\nab 1" + Nul()},
       {"key at the end without digit", "\nab ", "ab", -1, 1, "\nab \nab 1" + Nul()},
       {"byte above 0x7F as digit", "\nab \xb9", "ab", -1, 1, "\nab \xb9\nab 1" + Nul()},
+      {"the same code twice", "\nab 1\nab 2", "ab", 1, 0, "\nab 0\nab 2" + Nul()},
+      {"a blank inside a record", "\na b 1\nb 2", "b", 2, 1, "\na b 1\nb 1" + Nul()},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,6 +319,25 @@ TEST_F(FreqStoreTest, DamagedFilesNeverOverflowAndKeepOtherRecords) {
     store_.Unload();
     EXPECT_EQ(FileBytes(kFreqFile), c.saved);
   }
+}
+
+// Every record of a full store answers with its own digit and takes its
+// own toggle, whatever codes share a place in the store's index.
+TEST_F(FreqStoreTest, EveryRecordOfAFullStoreIsFound) {
+  const std::string text = ManyRecords(kFreqBufferBytes - 40);
+  LoadFile(text + Nul());
+  std::vector<std::pair<std::string, int>> records;
+  for (size_t lf = 0; lf < text.size(); lf = text.find('\n', lf + 1)) {
+    size_t blank = text.find(' ', lf);
+    records.push_back({text.substr(lf + 1, blank - lf - 1), text[blank + 1] - '0'});
+  }
+  ASSERT_GT(records.size(), 4000u);
+  for (const auto& r : records) ASSERT_EQ(store_.Lookup(r.first.c_str()), r.second) << r.first;
+  for (const auto& r : records) store_.Toggle(r.first.c_str(), r.second);
+  for (const auto& r : records) ASSERT_EQ(store_.Lookup(r.first.c_str()), 0) << r.first;
+  store_.Toggle("newcode", 3);
+  EXPECT_EQ(store_.Lookup("newcode"), 3);
+  EXPECT_EQ(store_.Lookup("newcod"), -1);
 }
 
 TEST_F(FreqStoreTest, LongCodesAreCutToFifteenLetters) {

@@ -387,13 +387,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetCandidateLineWindow(nullptr);
   ActiveConverter = nullptr;
   const bool storeLoaded = FreqStore.buffer != nullptr;
+  const bool storePartial = FreqStore.partial;
   UnloadEngineModule();
-  // A loaded store writes back its text and one NUL, within its buffer.
+  // A loaded store writes back its text and one NUL, within its buffer; one
+  // that could not hold the whole file leaves it as it was.
   if (storeLoaded) {
     std::ifstream in(Root + "/Windows/TekaFreq.idx", std::ios::binary);
     std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Check(!saved.empty() && saved.size() <= size_t(kFreqBufferBytes), "frequency file not of the store's size");
-    Check(saved.find('\0') == saved.size() - 1, "frequency file is not its text and one NUL");
+    if (storePartial) {
+      Check(saved == freq, "a frequency file too long for the store was changed");
+    } else {
+      Check(!saved.empty() && saved.size() <= size_t(kFreqBufferBytes), "frequency file not of the store's size");
+      Check(saved.find('\0') == saved.size() - 1, "frequency file is not its text and one NUL");
+      // What was read is never shortened (toggles only edit digits and add records).
+      Check(saved.size() - 1 >= freq.substr(0, freq.find('\0')).size(), "the saved frequency text is shorter than the text read");
+    }
   }
   return 0;
 }
