@@ -120,8 +120,9 @@ int32_t Select(int32_t key, int index, char16_t* out) {
     PageStack.Clear();
     return Tail(LookupCode());
   }
-  // Recorded whatever 4ChStop says, so the preference is there once it is on.
-  if (index >= 1 && index <= 9 && composing) FreqStore.Toggle(codeBuffer, index);
+  // Recorded whatever 4ChStop says, so the preference is there once it is on;
+  // only on the first page, the one the preference applies to.
+  if (index >= 1 && index <= 9 && composing && pageOffset == 0) FreqStore.Toggle(codeBuffer, index);
   EmptyCode();
   ClearCandidates();
   FinishCandidateLine();

@@ -315,6 +315,37 @@ TEST_F(CompositionTest, PreferenceOnlyOnTheFirstPage) {
   EXPECT_EQ(Row(), Utf8(Labels(first)));
 }
 
+// The preference applies to the first page only, so only a selection there
+// is recorded: a later page's index would put another candidate first.
+TEST_F(CompositionTest, OnlySelectionsOnTheFirstPageAreRecorded) {
+  SetOption(u"4ChStop", 1);
+  InstallTwentyWithSevenFitting("abcd");
+  const struct {
+    const char* keys;  // after the code
+    std::string committed;
+    std::string saved;
+  } cases[] = {
+      {"=3", kTwenty[9], std::string(1, '\0')},
+      {"=;", kTwenty[8], std::string(1, '\0')},
+      {"==2", kTwenty[15], std::string(1, '\0')},
+      {"=-3", kTwenty[2], std::string("\nabcd 2\0", 8)},  // back on the first page
+      {"3", kTwenty[2], std::string("\nabcd 2\0", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    FreqStore.Unload();
+    RemoveDeviceFile(u"\\windows\\TekaFreq.idx");
+    FreqStore.Load();
+    EXPECT_EQ(Type(std::string("abcd") + c.keys), c.committed);
+    Type("abcd");
+    std::vector<std::string> first = Slice(kTwenty, 0, 7);
+    if (c.saved.size() > 1) std::swap(first[0], first[2]);
+    EXPECT_EQ(Row(), Utf8(Labels(first)));
+    Press(kKeyEscape);
+    EXPECT_EQ(SavedFrequencyFile(), c.saved);
+  }
+}
+
 TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   InstallLines({"abcde x"});
   Option4ChOnly = 1;  // as read when the window was made
