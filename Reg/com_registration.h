@@ -20,16 +20,24 @@ enum RegistrationStep {
   RegistrationStepNone = 0,       // it went through (S_OK)
   RegistrationStepOpenClsid = 1,  // the CLSID key could not be opened
   RegistrationStepClassKey = 2,   // the class key could not be created (or deleted)
+  RegistrationStepValues = 3,     // a value did not read back as written, or the
+                                  // removal failed part way and was put back
 };
 
 // Writes the class key with its display name and the subkeys InProcServer32,
-// DefaultIcon and IsSIPInputMethod. A subkey that cannot be written is skipped
-// and the result is still S_OK. Returns E_FAIL when the CLSID key cannot be
-// opened or the class key cannot be created; *failedStep (when given) says
-// which, and is RegistrationStepNone on success.
+// DefaultIcon and IsSIPInputMethod, then reads every value back. Returns
+// E_FAIL when the CLSID key cannot be opened or the class key cannot be
+// created (nothing written then), or when any value does not read back as
+// written (a subkey that could not be created or written: step
+// RegistrationStepValues); *failedStep (when given) says which, and is
+// RegistrationStepNone on success.
 HRESULT WriteComRegistration(RegistrationStep* failedStep = nullptr);
 
-// Removes the class key with everything under it. Returns E_FAIL when the
-// CLSID key cannot be opened (step 1) or the class key cannot be deleted,
-// an absent class key included (step 2).
+// Removes the class key with everything under it, at any depth. The tree is
+// read first and removed deepest key first; a removal that cannot finish
+// puts back every key it had removed, with its values, so the registration
+// stays whole. Returns E_FAIL when the CLSID key cannot be opened (step 1),
+// when the class key is absent or its tree cannot be read (step 2, nothing
+// removed), or when a key could not be removed (RegistrationStepValues,
+// everything put back).
 HRESULT RemoveComRegistration(RegistrationStep* failedStep = nullptr);

@@ -173,20 +173,111 @@ TEST_F(RegistrationTest, ClassKeyThatCannotBeDeletedFailsRemovalAtTheSecondStep)
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
 }
 
-TEST_F(RegistrationTest, SubkeyThatCannotBeWrittenIsSkippedAndTheRestIsWritten) {
-  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\DefaultIcon", L"", SzValue(L"old.dll,3")));
-  {
-    ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey + L"\\DefaultIcon", kReadOnly);
-    ASSERT_TRUE(readOnly.Ok());
-    RegistrationStep step = RegistrationStepClassKey;
-    EXPECT_EQ(S_OK, WriteComRegistration(&step));
-    EXPECT_EQ(RegistrationStepNone, step);
+// A key that cannot be written leaves the host with another server or none:
+// the registration reads every value back and fails unless all are as written.
+struct UnwritableCase {
+  const char* name;
+  const wchar_t* subkey;  // made read-only, holding this value
+  const wchar_t* oldValue;
+};
+
+const UnwritableCase kUnwritableCases[] = {
+    {"InProcServer32NamingAnotherServer", L"InProcServer32", L"C:\\Other\\Other.dll"},
+    {"DefaultIcon", L"DefaultIcon", L"old.dll,3"},
+    {"IsSIPInputMethod", L"IsSIPInputMethod", L"0"},
+};
+
+TEST_F(RegistrationTest, ASubkeyThatCannotBeWrittenFailsTheRegistration) {
+  for (const UnwritableCase& c : kUnwritableCases) {
+    SCOPED_TRACE(c.name);
+    DeleteTree(HKEY_CLASSES_ROOT, kClassKey);
+    const std::wstring path = kClassKey + L"\\" + c.subkey;
+    ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, path, L"", SzValue(c.oldValue)));
+    {
+      ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, path, kReadOnly);
+      ASSERT_TRUE(readOnly.Ok());
+      RegistrationStep step = RegistrationStepNone;
+      EXPECT_EQ(E_FAIL, WriteComRegistration(&step));
+      EXPECT_EQ(RegistrationStepValues, step);
+      EXPECT_EQ(E_FAIL, WriteComRegistration());
+    }
+    RegTree tree;
+    ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
+    EXPECT_TRUE(tree.subkeys[c.subkey].values[L""] == SzValue(c.oldValue));
   }
+}
+
+// Below a volatile class key no lasting subkey can be made.
+TEST_F(RegistrationTest, AVolatileClassKeyFailsTheRegistration) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kClassKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                           KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegCloseKey(key);
+  RegistrationStep step = RegistrationStepNone;
+  EXPECT_EQ(E_FAIL, WriteComRegistration(&step));
+  EXPECT_EQ(RegistrationStepValues, step);
   RegTree tree;
   ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
-  RegTree expected = ExpectedTree();
-  expected.subkeys[L"DefaultIcon"].values[L""] = SzValue(L"old.dll,3");
-  EXPECT_TRUE(tree == expected);
+  EXPECT_FALSE(tree == ExpectedTree());
+}
+
+std::wstring Chain(int levels) {
+  std::wstring path;
+  for (int i = 0; i < levels; ++i) path += L"\\Level" + std::to_wstring(i);
+  return path;
+}
+
+TEST_F(RegistrationTest, RemovalTakesASubtreeOfAnyDepth) {
+  for (int levels : {8, 9, 30}) {
+    SCOPED_TRACE(levels);
+    ASSERT_EQ(S_OK, WriteComRegistration());
+    ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + Chain(levels), L"deep", SzValue(L"x")));
+    ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + Chain(levels / 2) + L"\\Side", L"", SzValue(L"y")));
+    EXPECT_EQ(S_OK, RemoveComRegistration());
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+  }
+}
+
+// A removal that cannot finish leaves the registration as it was: the whole
+// tree is read before anything is removed, and what a failed removal had
+// taken is put back.
+struct StuckRemovalCase {
+  const char* name;
+  std::wstring extra;   // a key added below the class key, with values ("" for none)
+  std::wstring locked;  // below the class key
+  const wchar_t* access;
+};
+
+TEST_F(RegistrationTest, ARemovalThatCannotFinishLeavesTheRegistrationWhole) {
+  const StuckRemovalCase cases[] = {
+      {"a key that cannot be listed", L"\\Locked\\Inner", L"\\Locked", kNoAccess},
+      {"the last subkey cannot be listed", L"", L"\\IsSIPInputMethod", kNoAccess},
+      {"a key deep in a subtree cannot be listed", Chain(12), Chain(7), kNoAccess},
+  };
+  for (const StuckRemovalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteTree(HKEY_CLASSES_ROOT, kClassKey);
+    ASSERT_EQ(S_OK, WriteComRegistration());
+    if (!c.extra.empty()) {
+      ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + c.extra, L"", SzValue(L"below")));
+      DWORD number = 7;
+      RegValue dword{REG_DWORD, std::vector<BYTE>(reinterpret_cast<BYTE*>(&number), reinterpret_cast<BYTE*>(&number) + 4)};
+      ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + c.extra, L"number", dword));
+    }
+    RegTree before;
+    ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &before));
+    {
+      ScopedKeyAccess locked(HKEY_CLASSES_ROOT, kClassKey + c.locked, c.access);
+      ASSERT_TRUE(locked.Ok());
+      RegistrationStep step = RegistrationStepNone;
+      EXPECT_EQ(E_FAIL, RemoveComRegistration(&step));
+      EXPECT_NE(RegistrationStepNone, step);
+      EXPECT_NE(RegistrationStepOpenClsid, step);
+    }
+    RegTree after;
+    ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &after));
+    EXPECT_TRUE(after == before);
+  }
 }
 
 }  // namespace

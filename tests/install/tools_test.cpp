@@ -114,17 +114,58 @@ TEST_F(ToolsTest, RemovingWhenClsidCannotBeOpenedReportsNoRegistration) {
   EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
 }
 
-TEST_F(ToolsTest, ASubkeyThatCannotBeWrittenStillEndsInSuccess) {
-  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\IsSIPInputMethod", L"", SzValue(L"0")));
-  ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey + L"\\IsSIPInputMethod", kReadOnly);
-  ASSERT_TRUE(readOnly.Ok());
-  ProgramRun run = RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动");
-  EXPECT_EQ(0u, run.exitCode);
-  EXPECT_EQ(1, broadcasts);
+// Over a read-only InProcServer32 that names another server, the host would
+// load that server: the registration has failed and says so.
+TEST_F(ToolsTest, ASubkeyThatCannotBeWrittenFailsTheRegistration) {
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\InProcServer32", L"", SzValue(L"Other.dll")));
+  {
+    ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey + L"\\InProcServer32", kReadOnly);
+    ASSERT_TRUE(readOnly.Ok());
+    ProgramRun run = RunTool(RegTool(), L"创建注册表项失败");
+    EXPECT_EQ(kFailed, run.exitCode);
+    EXPECT_EQ(0, broadcasts);
+  }
   RegTree tree;
   ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
-  EXPECT_TRUE(tree.subkeys[L"InProcServer32"].values[L""] == SzValue(L"TekaCE.dll"));
-  EXPECT_TRUE(tree.subkeys[L"IsSIPInputMethod"].values[L""] == SzValue(L"0"));
+  EXPECT_TRUE(tree.subkeys[L"InProcServer32"].values[L""] == SzValue(L"Other.dll"));
+}
+
+TEST_F(ToolsTest, RegisteringOverAVolatileClassKeyFails) {
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kClassKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                           KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegCloseKey(key);
+  ProgramRun run = RunTool(RegTool(), L"创建注册表项失败");
+  EXPECT_EQ(kFailed, run.exitCode);
+  EXPECT_EQ(0, broadcasts);
+}
+
+TEST_F(ToolsTest, RemovingADeepRegistrationTakesItAll) {
+  std::wstring deep = kClassKey;
+  for (int i = 0; i < 12; ++i) deep += L"\\Level" + std::to_wstring(i);
+  ASSERT_EQ(0u, RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动").exitCode);
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, deep, L"", SzValue(L"x")));
+  ProgramRun run = RunTool(UnRegTool(), L"反注册成功");
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ(1, broadcasts);
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+}
+
+TEST_F(ToolsTest, ARemovalThatCannotFinishLeavesTheRegistrationWhole) {
+  ASSERT_EQ(0u, RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动").exitCode);
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\Locked\\Inner", L"v", SzValue(L"kept")));
+  RegTree before;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &before));
+  {
+    ScopedKeyAccess locked(HKEY_CLASSES_ROOT, kClassKey + L"\\Locked", kNoAccess);
+    ASSERT_TRUE(locked.Ok());
+    ProgramRun run = RunTool(UnRegTool(), L"反注册失败");
+    EXPECT_EQ(kFailed, run.exitCode);
+    EXPECT_EQ(0, broadcasts);
+  }
+  RegTree after;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &after));
+  EXPECT_TRUE(after == before);
 }
 
 }  // namespace
