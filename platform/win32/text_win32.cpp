@@ -41,16 +41,37 @@ bool CTextConverter::SetCodePage(uint32_t cp) {
   return true;
 }
 
+namespace {
+
+// Text the code page does not define is refused, not guessed at: the
+// service turns a stray byte or a user-defined code into a private-use
+// character (0xFF becomes U+F8F5, FE81 U+E845), which no font shows and which
+// the native build's converter refuses, so that both skip the same lines.
+bool IsDefinedText(UINT codePage, const char* src, UINT count) {
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, src, int(count), nullptr, 0) > 0;
+}
+
+bool HasPrivateUse(const char16_t* text, int units) {
+  for (int i = 0; i < units; ++i) {
+    if (text[i] >= 0xE000 && text[i] <= 0xF8FF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CTextConverter::ToUnicode(const char* src, int len, char16_t* dst, int cap) {
   IMultiLanguage* ml = static_cast<IMultiLanguage*>(service);
   if (ml == nullptr || src == nullptr || dst == nullptr || cap <= 0) return 0;
   UINT srcCount = UINT((len > 0 ? size_t(len) : strlen(src)) + 1);  // the NUL goes along
+  if (!IsDefinedText(codePage, src, srcCount)) return 0;
   UINT dstCount = UINT(cap);
   DWORD mode = 0;
   ml->ConvertStringToUnicode(&mode, codePage, const_cast<CHAR*>(src), &srcCount,
                              reinterpret_cast<WCHAR*>(dst), &dstCount);
   // The service's count is trusted no further than the capacity.
-  return dstCount > UINT(cap) ? 0 : int(dstCount);
+  if (dstCount > UINT(cap) || HasPrivateUse(dst, int(dstCount))) return 0;
+  return int(dstCount);
 }
 
 void CTextConverter::Destroy() {

@@ -128,4 +128,38 @@ TEST_F(CandidateListTest, ConverterHonoursItsCapacity) {
   EXPECT_EQ(out[0], 0);
 }
 
+// Bytes that code page 936 does not define give no candidate in either
+// build: a stray 0xFF, a lead byte without its trail byte, and the
+// user-defined codes that have no character of their own.
+TEST_F(CandidateListTest, TextThatIsNotGbkIsRefused) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } refused[] = {
+      {"stray FF", "\xff"},
+      {"FF inside", Gbk("中") + "\xff" + Gbk("文")},
+      {"lead byte at the end", Gbk("中") + "\x81"},
+      {"lead byte before a blank", "\x81 "},
+      {"lead byte before DEL", "\x81\x7f"},
+      {"user-defined FE81", "\xfe\x81"},
+      {"user-defined AAA1", "\xaa\xa1"},
+      {"user-defined A140", "\xa1\x40"},
+  };
+  char16_t out[kCandidateUnits];
+  for (const auto& c : refused) {
+    EXPECT_EQ(converter_.ToUnicode(c.bytes.c_str(), int(c.bytes.size()), out, kCandidateUnits), 0) << c.name;
+  }
+  // Defined text still converts, the euro sign of 0x80 included.
+  EXPECT_EQ(converter_.ToUnicode("\x80", 1, out, kCandidateUnits), 2);
+  EXPECT_EQ(std::u16string(out), u"\u20ac");
+
+  // In a table the refused lines are skipped and still counted.
+  TableFiles files = MakeTable({"ab 好", "ab Q1", "ab Q2", "ab Q3", "ab 中"});
+  const std::pair<std::string, std::string> bad[] = {{"Q1", "\xfe\x81"}, {"Q2", "\xff\x41"}, {"Q3", "\x81\x20"}};
+  for (const auto& b : bad) files.table.replace(files.table.find(b.first), 2, b.second);
+  InstallTable(files);
+  EXPECT_EQ(Lookup("ab"), 5);
+  EXPECT_THAT(Candidates(), ElementsAre("好", "中"));
+}
+
 }  // namespace
