@@ -17,5 +17,9 @@ bool MakeDescriptionParameter(wchar_t* modulePath, wchar_t* parameter, size_t ca
 bool IsUsableManagerPath(const wchar_t* buffer, size_t units, unsigned long type) {
   if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
   size_t len = wcsnlen(buffer, units);
-  return len > 0 && len < units;
+  if (len == 0 || len >= units) return false;
+  for (size_t i = 0; i < len; ++i) {
+    if (buffer[i] != L' ' && buffer[i] != L'\t') return true;
+  }
+  return false;  // only blanks
 }

@@ -12,7 +12,7 @@
 bool MakeDescriptionParameter(wchar_t* modulePath, wchar_t* parameter, size_t capacity);
 
 // Decides whether a registry read gave a usable program path: a text value
-// (REG_SZ or REG_EXPAND_SZ) that is not empty and ends within units units of
+// (REG_SZ or REG_EXPAND_SZ) that is not empty nor only blanks and ends within units units of
 // buffer, so that at least one unit is left for the terminator. The caller
 // zero-fills buffer before the read, so a value stored without its
 // terminator is terminated by the buffer's remaining zeros.

@@ -2,7 +2,7 @@
 // is installed and the device connected, then starts that software's
 // application manager with the installation description file that lies beside
 // Setup (Setup.ini for Setup.exe). Exit code 0, or 1 when the application
-// manager cannot be found.
+// manager cannot be found or started.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -36,6 +36,16 @@ bool ReadManagerPath(wchar_t* path) {
   return rc == ERROR_SUCCESS && IsUsableManagerPath(path, kManagerPathBytes / sizeof(wchar_t), type);
 }
 
+// Whether path (its environment references expanded, as a REG_EXPAND_SZ
+// value may hold them) names a file rather than a folder or nothing.
+bool NamesAFile(const wchar_t* path) {
+  wchar_t expanded[kPathUnits] = {};
+  DWORD units = ExpandEnvironmentStringsW(path, expanded, kPathUnits);
+  if (units == 0 || units > kPathUnits) return false;
+  DWORD attributes = GetFileAttributesW(expanded);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -62,6 +72,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   start.lpParameters = parameter;
   start.nShow = SW_SHOW;
   start.hInstApp = instance;
-  ShellExecuteExW(&start);  // not looked at: Setup does not wait for the manager
+  // Setup does not wait for the manager, but it does see whether it started:
+  // a path naming no file (a missing one, blanks, a folder, which the shell
+  // would open in a window of its own) is no manager.
+  if (!NamesAFile(managerPath) || !ShellExecuteExW(&start)) return ReportMissingManager();
   return 0;
 }

@@ -140,6 +140,10 @@ TEST_F(SetupTest, AManagerThatCannotBeFoundIsReported) {
       {"empty path", SzValue(L"")},
       {"not a text", RegValue{REG_DWORD, std::vector<BYTE>(reinterpret_cast<BYTE*>(&number),
                                                           reinterpret_cast<BYTE*>(&number) + 4)}},
+      // Setup sees whether the manager started.
+      {"a file that is not there", SzValue(L"C:\\AppMgr\\Missing.exe")},
+      {"only blanks", SzValue(L"   ")},
+      {"a folder", SzValue(L"C:\\AppMgr")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +247,9 @@ TEST(ManagerPathTest, AcceptsOnlyNonEmptyTextThatEndsWithinTheBuffer) {
       {L"%ProgramFiles%\\CEAppMgr.exe", REG_EXPAND_SZ, true},
       {L"C:\\AppMgr\\CEAppMgr.exe", REG_BINARY, false},
       {L"", REG_SZ, false},
+      {L"   ", REG_SZ, false},
+      {L" \t ", REG_EXPAND_SZ, false},
+      {L" C:\\AppMgr\\CEAppMgr.exe", REG_SZ, true},
       {std::wstring(129, L'p'), REG_SZ, true},
       // 260 bytes stored without a terminator: no room is left for one.
       {std::wstring(130, L'p'), REG_SZ, false},
