@@ -146,6 +146,9 @@ void CompileSources(const std::vector<std::string>& parts) {
   options.layout = parts[0].size() % 2 == 0 ? dict::Layout::kFrequencyTrie : dict::Layout::kAlphabetical;
   options.abbreviations = parts[1].size() % 2 == 0;
   dict::BuildResult built = dict::BuildDictionary(sources, options);
+  // Sources with no usable entry give an empty table, which the check (and
+  // dictc build after it) refuses.
+  if (built.table.empty()) return;
   dict::CheckResult check = dict::CheckDictionary(built.table, built.prefixIndex, built.assocIndex);
   if (!check.ok) fprintf(stderr, "readers_fuzz: %s\n", check.message.c_str());
   Check(check.ok, "the compiler wrote a dictionary that breaks a rule");
