@@ -227,8 +227,9 @@ CCodeTable::CCodeTable()
       rangeStart(0),
       rangeReusable(false),
       rangeFailed(false),
-      windowStart(0),
-      windowEnd(0),
+      windowStart{},
+      windowEnd{},
+      nextWindow(0),
       lastPieceBytes(0),
       seekCode{},
       seekPos{} {
@@ -253,7 +254,8 @@ void CCodeTable::FreeRange() {
   rangeStart = 0;
   rangeReusable = false;
   rangeFailed = false;
-  windowStart = windowEnd = 0;
+  for (int w = 0; w < kRangeWindows; ++w) windowStart[w] = windowEnd[w] = 0;
+  nextWindow = 0;
   cursor = nullptr;  // the cursor points into the buffer
   ForgetSeeks(seekCode, seekPos);
 }
@@ -265,8 +267,9 @@ void CCodeTable::SetAside(HeldRange* saved) {
   saved->start = rangeStart;
   saved->reusable = rangeReusable;
   saved->failed = rangeFailed;
-  saved->windowStart = windowStart;
-  saved->windowEnd = windowEnd;
+  memcpy(saved->windowStart, windowStart, sizeof(windowStart));
+  memcpy(saved->windowEnd, windowEnd, sizeof(windowEnd));
+  saved->nextWindow = nextWindow;
   saved->cursor = cursor;
   memcpy(saved->seekCode, seekCode, sizeof(seekCode));
   memcpy(saved->seekPos, seekPos, sizeof(seekPos));
@@ -282,8 +285,9 @@ void CCodeTable::PutBack(const HeldRange& saved) {
   rangeStart = saved.start;
   rangeReusable = saved.reusable;
   rangeFailed = saved.failed;
-  windowStart = saved.windowStart;
-  windowEnd = saved.windowEnd;
+  memcpy(windowStart, saved.windowStart, sizeof(windowStart));
+  memcpy(windowEnd, saved.windowEnd, sizeof(windowEnd));
+  nextWindow = saved.nextWindow;
   cursor = saved.cursor;
   memcpy(seekCode, saved.seekCode, sizeof(seekCode));
   memcpy(seekPos, saved.seekPos, sizeof(seekPos));
@@ -320,26 +324,51 @@ bool CCodeTable::ReadPieceAt(uint32_t at, uint32_t limit) {
 uint32_t CCodeTable::ReadEnd(uint32_t offset) {
   for (;;) {
     if (offset < rangeLength) return rangeLength;
-    bool window = windowEnd > windowStart;
-    if (window && offset >= windowStart && offset < windowEnd) return windowEnd;
+    for (int w = 0; w < kRangeWindows; ++w) {
+      if (offset >= windowStart[w] && offset < windowEnd[w]) return windowEnd[w];
+    }
     if (offset >= rangeTotal) return 0;
+    // What is read grows up to the next part already read, and joins it.
+    uint32_t limit = rangeTotal;
+    for (int w = 0; w < kRangeWindows; ++w) {
+      if (windowEnd[w] > windowStart[w] && windowStart[w] > offset && windowStart[w] < limit) limit = windowStart[w];
+    }
     if (offset == rangeLength) {
-      // The head grows; once it reaches the window the two are one.
-      if (!ReadPieceAt(rangeLength, window ? windowStart : rangeTotal)) return 0;
+      if (!ReadPieceAt(rangeLength, limit)) return 0;
       rangeLength += lastPieceBytes;
-      if (window && rangeLength >= windowStart) {
-        rangeLength = windowEnd;
-        windowStart = windowEnd = 0;
+      for (int w = 0; w < kRangeWindows; ++w) {
+        if (windowEnd[w] > windowStart[w] && windowStart[w] <= rangeLength) {
+          if (windowEnd[w] > rangeLength) rangeLength = windowEnd[w];
+          windowStart[w] = windowEnd[w] = 0;
+        }
       }
       rangeBuffer[rangeLength] = 0;
-    } else if (window && offset == windowEnd) {
-      if (!ReadPieceAt(windowEnd, rangeTotal)) return 0;
-      windowEnd += lastPieceBytes;
-    } else {
-      // Somewhere not yet read: a window of its own starts there.
-      windowStart = windowEnd = offset;
-      if (!ReadPieceAt(offset, rangeTotal)) return 0;
-      windowEnd += lastPieceBytes;
+      continue;
+    }
+    int grow = -1;
+    for (int w = 0; w < kRangeWindows; ++w) {
+      if (windowEnd[w] > windowStart[w] && offset == windowEnd[w]) grow = w;
+    }
+    if (grow < 0) {
+      // Somewhere not yet read: a window of its own starts there, in a free
+      // place or in the place of the window opened longest ago.
+      for (int w = 0; w < kRangeWindows && grow < 0; ++w) {
+        if (windowEnd[w] == windowStart[w]) grow = w;
+      }
+      if (grow < 0) grow = nextWindow;
+      nextWindow = (grow + 1) % kRangeWindows;
+      windowStart[grow] = windowEnd[grow] = offset;
+    }
+    if (!ReadPieceAt(windowEnd[grow], limit)) {
+      if (windowEnd[grow] == windowStart[grow]) windowStart[grow] = windowEnd[grow] = 0;
+      return 0;
+    }
+    windowEnd[grow] += lastPieceBytes;
+    for (int w = 0; w < kRangeWindows; ++w) {
+      if (w != grow && windowEnd[w] > windowStart[w] && windowStart[w] <= windowEnd[grow]) {
+        if (windowEnd[w] > windowEnd[grow]) windowEnd[grow] = windowEnd[w];
+        windowStart[w] = windowEnd[w] = 0;
+      }
     }
   }
 }

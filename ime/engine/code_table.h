@@ -12,6 +12,7 @@ class CCandidateList;
 
 const int kMaxCodeLetters = 15;
 const int kPageLimit = 11;
+const int kRangeWindows = 4;  // parts of a held range read apart from its head
 
 // One line of the finer index: a three-letter prefix and its byte range.
 struct FinerEntry {
@@ -67,8 +68,9 @@ struct HeldRange {
   uint32_t start;
   bool reusable;
   bool failed;
-  uint32_t windowStart;
-  uint32_t windowEnd;
+  uint32_t windowStart[kRangeWindows];
+  uint32_t windowEnd[kRangeWindows];
+  int nextWindow;
   char* cursor;
   char seekCode[kMaxCodeLetters + 1];
   uint32_t seekPos[kMaxCodeLetters + 1];
@@ -140,11 +142,12 @@ class CCodeTable {
   uint32_t rangeStart;     // its offset in the file
   bool rangeReusable;      // the range came from the file open now
   bool rangeFailed;        // a read fell short: nothing more is read of the range
-  // Bytes [windowStart, windowEnd) read apart from the head, where a search
-  // began inside the range; empty when equal. Reading the head up to it
-  // joins the two.
-  uint32_t windowStart;
-  uint32_t windowEnd;
+  // Bytes [windowStart, windowEnd) read apart from the head, each where a
+  // search or an association began inside the range; empty when equal. A
+  // part that grows up to another joins it.
+  uint32_t windowStart[kRangeWindows];
+  uint32_t windowEnd[kRangeWindows];
+  int nextWindow;  // the window to give up next when all are in use
   uint32_t lastPieceBytes;
   // Where the cursor went for each length of seekCode (0 up to 15 letters):
   // an offset into the range, kSeekUnknown, or kSeekMissing when no line of

@@ -313,4 +313,46 @@ TEST_F(AssociationTest, AnIndexKeyCountsOnlyAtTheStartOfItsLine) {
   }
 }
 
+TEST_F(AssociationTest, ABigBlockReadInPartsServesCodesAndAssociationsAlike) {
+  // Some 60 KB in one block: the code's lines and the character's phrases
+  // lie apart, far from the block's start, each reached through the finer
+  // index; then the code is typed and paged again.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1500; ++i) lines.push_back("zha 扎" + std::to_string(100000 + i));
+  size_t phrases = lines.size();
+  for (int i = 0; i < 3; ++i) lines.push_back("zhe 中" + std::to_string(i));
+  for (int i = 0; i < 1500; ++i) lines.push_back("zhi 之" + std::to_string(100000 + i));
+  size_t own = lines.size();
+  for (int i = 0; i < 14; ++i) lines.push_back("zhong 中");
+  lines.push_back("zhong 钟");
+  TableFiles files = MakeTable(lines);
+  auto offset = [&](size_t line) { return std::to_string(LineOffset(lines, line)); };
+  std::string finer = "size " + std::to_string(files.table.size()) + "\r\n" + "zha 0 " + offset(phrases) + "\r\n" +
+                      "zhe " + offset(phrases) + " " + offset(phrases + 3) + "\r\n" + "zhi " + offset(phrases + 3) +
+                      " " + offset(own) + "\r\n" + "zho " + offset(own) + " " + offset(lines.size()) + "\r\n";
+  CodeTable.Close();
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+  ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", finer));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  InstallAssociationIndex(IndexLine("中", LineOffset(lines, phrases), LineOffset(lines, phrases + 3)));
+  for (int round = 0; round < 3; ++round) {
+    Type("zhong");
+    EXPECT_EQ(Candidates().size(), size_t(kPageLimit)) << round;
+    EXPECT_EQ(PressAndAssociate(' ').committed, "中") << round;
+    EXPECT_THAT(Candidates(), ElementsAre("0", "1", "2")) << round;
+    Press(kKeyEscape);
+    Type("zhi");
+    ASSERT_FALSE(Candidates().empty()) << round;
+    EXPECT_EQ(Candidates()[0], "之100000") << round;
+    Press(kKeyEscape);
+    // The code's last page, read again after the phrases.
+    Type("zhong");
+    CCandidateList page;
+    EXPECT_EQ(CodeTable.FillCandidates(&page, 11, kPageLimit), 4) << round;
+    page.Clear();
+    Press(kKeyEscape);
+  }
+}
+
 }  // namespace
