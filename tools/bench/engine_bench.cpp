@@ -233,7 +233,7 @@ void PartialLetterKey(benchmark::State& state, std::vector<std::string>* codes, 
     shown += CandidateList.Count();
     if (++i == codes->size()) i = 0;
   }
-  SetPartialSelect(1);
+  SetPartialSelect(0);  // as the engine was opened
   if (on && shown == 0) state.SkipWithError("no candidates");
   state.counters["bytes_read"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
   state.counters["candidates"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
@@ -270,7 +270,7 @@ void PartialSelection(benchmark::State& state, std::vector<std::string>* codes, 
     if (++i == codes->size()) i = 0;
   }
   if (codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
-  SetPartialSelect(1);
+  SetPartialSelect(0);  // as the engine was opened
   state.counters["bytes_read"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }
 
