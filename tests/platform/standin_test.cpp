@@ -102,6 +102,31 @@ TEST(StandInTest, RegDeleteKeyDeletesTheKeyWithEverythingBelowIt) {
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(StandInTest, RegistryKeysOpenedWithoutAccessRightsCanBeWrittenAndRead) {
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn");
+  HKEY created = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn", 0, nullptr, 0, 0, nullptr, &created, nullptr),
+            ERROR_SUCCESS);
+  const DWORD seven = 7;
+  EXPECT_EQ(RegSetValueExW(created, L"Made", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seven), sizeof seven),
+            ERROR_SUCCESS);
+  RegCloseKey(created);
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn", 0, 0, &opened), ERROR_SUCCESS);
+  const DWORD eight = 8;
+  EXPECT_EQ(RegSetValueExW(opened, L"Opened", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&eight), sizeof eight),
+            ERROR_SUCCESS);
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  EXPECT_EQ(RegQueryValueExW(opened, L"Made", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(value, 7u);
+  RegCloseKey(opened);
+  HKEY absent = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Absent", 0, 0, &absent), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_SUCCESS);
+}
+
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
