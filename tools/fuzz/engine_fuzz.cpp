@@ -43,6 +43,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/freq_store.h"
+#include "ime/engine/partial_select.h"
 #include "ime/settings/options.h"
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
@@ -222,6 +223,14 @@ void SplitTable(const std::string& table) {
     Lines.push_back(t);
     line = lf + 1;
   }
+  // The last line counts without a line end too.
+  if (line < table.size()) {
+    TableLine t;
+    t.raw = table.substr(line);
+    size_t first = t.raw.find_first_not_of('\r');
+    t.begin = first == std::string::npos ? std::string() : t.raw.substr(first);
+    Lines.push_back(t);
+  }
 }
 
 std::u16string Convert(const std::string& gbk) {
@@ -269,10 +278,28 @@ std::u16string CandidateText(int i) {
   return std::u16string(text);
 }
 
+// A word of the code's leading letters (partial selection) comes from a
+// line whose code is exactly those letters.
+bool IsWordOfPart(const std::u16string& candidate, const std::string& part) {
+  for (const TableLine& t : Lines) {
+    if (t.begin.compare(0, part.size() + 1, part + " ") != 0) continue;
+    std::string text = t.begin.substr(part.size() + 1);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.find('\0') == std::string::npos && Convert(text) == candidate) return true;
+  }
+  return false;
+}
+
 void CheckCandidatesOfCode() {
   if (codeBuffer[0] == 0) return;
   for (int i = 0; i < CandidateList.Count(); ++i) {
-    Check(IsCandidateOf(CandidateText(i), codeBuffer), "a candidate that no line of the code has");
+    int32_t cut = CandidateCut(i);
+    if (cut > 0) {
+      Check(size_t(cut) < strlen(codeBuffer) && IsWordOfPart(CandidateText(i), std::string(codeBuffer, size_t(cut))),
+            "a word of the leading letters that no line of them has");
+    } else {
+      Check(IsCandidateOf(CandidateText(i), codeBuffer), "a candidate that no line of the code has");
+    }
   }
 }
 
