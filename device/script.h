@@ -1,5 +1,7 @@
 // The scripted mode's language: one step a line, UTF-8. Blank lines and lines
-// starting with # are skipped.
+// starting with # are skipped. Each step is one row of kScriptSteps
+// (script_steps.cpp): its name, the shape of its argument, the parser of the
+// argument and the runner.
 //
 //   tap LABEL              tap a soft key by its label (n, Shift, Enter, space, ...)
 //   bar X Y                tap the candidate bar at (X, Y) of its client area, in pixels (the
@@ -36,31 +38,6 @@
 
 #include <cstdint>
 
-enum StepKind {
-  kStepNone,  // blank or comment
-  kStepTap,
-  kStepBarPoint,
-  kStepBarButton,
-  kStepDragBar,
-  kStepKey,
-  kStepText,
-  kStepWait,
-  kStepExpect,
-  kStepExpectBar,
-  kStepExpectPanel,
-  kStepExpectFocus,
-  kStepExpectHelp,
-  kStepExpectPicture,
-  kStepExpectRegistered,
-  kStepExpectFile,
-  kStepScreenshot,
-  kStepOptions,
-  kStepPanel,
-  kStepRestart,
-  kStepUninstall,
-  kStepClear,
-};
-
 enum Modifier : uint8_t { kModCtrl = 1, kModShift = 2, kModAlt = 4 };
 
 struct KeyCombo {
@@ -72,20 +49,58 @@ enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged };
 enum PictureKind { kPictureKeyboard, kPictureBar };
 
 const int kStepTextUnits = 256;
+const int kStepMessageUnits = 512;
+
+struct StepSpec;
 
 struct ScriptStep {
-  StepKind kind = kStepNone;
+  const StepSpec* spec = nullptr;  // the step's row; null for a blank or comment line
   int line = 0;
-  int index = 0;     // soft key, bar button, option control id, BarPlace, PictureKind
+  int index = -1;    // soft key, bar button (-1: a point), option control id, BarPlace, PictureKind
   int x = 0, y = 0;  // points and offsets
   bool flag = false; // on/shown/yes
   KeyCombo combo = {0, 0};
   wchar_t text[kStepTextUnits] = {};  // expected text, characters to type, paths
 };
 
+// A step's argument as its parser sees it: the text after the name as
+// written, and its first two blank-separated words.
+struct StepArgument {
+  const wchar_t* rest;
+  wchar_t first[kStepTextUnits];
+  wchar_t second[kStepTextUnits];
+  bool moreWords;  // a third word follows
+};
+
+// What running a step found: it failed with a message, or held.
+struct StepOutcome {
+  bool ok = true;
+  wchar_t message[kStepMessageUnits] = {};
+  void Fail(const wchar_t* format, ...);
+};
+
+// Reads the argument into the step; returns null, or what is wrong with it.
+using StepParser = const wchar_t* (*)(const StepArgument& argument, ScriptStep* step);
+// Runs the step on the running device; a failure goes into the outcome.
+using StepRunner = void (*)(const ScriptStep& step, StepOutcome* outcome);
+
+struct StepSpec {
+  const wchar_t* name;
+  const wchar_t* shape;  // the argument, as the error of a bad line shows it
+  StepParser parse;
+  StepRunner run;
+};
+
+extern const StepSpec kScriptSteps[];
+extern const int kScriptStepCount;
+
 // Reads one line (without its line break). Returns false with a message in
-// error when the line is not a step; blank and comment lines give kStepNone.
+// error when the line is not a step; blank and comment lines give a step
+// without a row.
 bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wchar_t* error, int errorUnits);
+
+// The step's name, "" for a blank or comment line.
+const wchar_t* StepName(const ScriptStep& step);
 
 // A key combination such as "ctrl+space", "shift+2", "a", "capslock".
 bool ParseKeyCombo(const wchar_t* text, KeyCombo* combo);
@@ -96,3 +111,10 @@ bool ComboForCharacter(wchar_t ch, KeyCombo* combo);
 
 // The options dialog's check box for an option name, or 0.
 int OptionControlId(const wchar_t* name);
+
+// Argument helpers for the parsers: a decimal number of at most 100000 in
+// size; text with the escapes \n, \t, \s (blank) and \\ resolved (false
+// when bad or too long); one of two words, case-insensitive.
+bool ParseInt(const wchar_t* word, int* value);
+bool Unescape(const wchar_t* text, wchar_t* out, int units);
+bool YesNo(const wchar_t* word, const wchar_t* yes, const wchar_t* no, bool* value);

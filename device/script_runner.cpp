@@ -22,7 +22,7 @@
 namespace {
 
 const int kMaxScriptBytes = 1 << 20;
-const int kMessageUnits = 512;
+const int kMessageUnits = kStepMessageUnits;
 const int kNoteUnits = 4096;
 const double kPictureMatch = 0.97;
 const DWORD kStepQuietMs = 60;
@@ -38,20 +38,6 @@ void WaitForDisplay() {
   while (ReshowPending() && GetTickCount() - start < kDisplayWaitMs) PumpFor(20);
   PumpUntilQuiet(kStepQuietMs, kQuietLimitMs);
 }
-
-struct Outcome {
-  bool ok = true;
-  wchar_t message[kMessageUnits] = {};
-
-  void Fail(const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    _vsnwprintf(message, kMessageUnits - 1, format, args);
-    va_end(args);
-    message[kMessageUnits - 1] = 0;
-    ok = false;
-  }
-};
 
 // Text for messages: line breaks and tabs written as escapes.
 void Visible(const wchar_t* text, wchar_t* out, int units) {
@@ -96,7 +82,7 @@ void DescribeWindow(HWND window, wchar_t* out, int units) {
   lstrcpynW(out, name, units);
 }
 
-void TapSoftKey(const ScriptStep& step, Outcome* outcome) {
+void TapSoftKey(const ScriptStep& step, StepOutcome* outcome) {
   HWND sip = InputMethodWindow();
   if (sip == nullptr || !IsWindowVisible(sip)) return outcome->Fail(L"the input panel is not shown");
   POINT p = SoftKeyCentre(step.index, DisplayScaleOfScreen());
@@ -110,7 +96,7 @@ void TapSoftKey(const ScriptStep& step, Outcome* outcome) {
   if (!TapScreen(p.x, p.y)) outcome->Fail(L"the stylus did not reach (%ld, %ld)", p.x, p.y);
 }
 
-void TapBar(int x, int y, Outcome* outcome) {
+void TapBar(int x, int y, StepOutcome* outcome) {
   HWND bar = CandidateBar();
   if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
   POINT p = {x, y};
@@ -121,7 +107,7 @@ void TapBar(int x, int y, Outcome* outcome) {
 // Where the last drag-bar should have put the bar's top-left corner.
 POINT DragTarget = {0, 0};
 
-void DragBar(int dx, int dy, Outcome* outcome) {
+void DragBar(int dx, int dy, StepOutcome* outcome) {
   HWND bar = CandidateBar();
   if (bar == nullptr) return outcome->Fail(L"there is no candidate bar");
   RECT before;
@@ -142,7 +128,7 @@ void DragBar(int dx, int dy, Outcome* outcome) {
   LiftStylus();
 }
 
-void ExpectNote(const ScriptStep& step, Outcome* outcome) {
+void ExpectNote(const ScriptStep& step, StepOutcome* outcome) {
   static wchar_t note[kNoteUnits];
   ReadNoteText(note, kNoteUnits);
   if (lstrcmpW(note, step.text) == 0) return;
@@ -189,7 +175,7 @@ POINT HomeOfBar(int width, int height) {
   return home;
 }
 
-void ExpectBar(const ScriptStep& step, Outcome* outcome) {
+void ExpectBar(const ScriptStep& step, StepOutcome* outcome) {
   HWND bar = CandidateBar();
   if (step.index == kBarHidden) {
     if (bar != nullptr) outcome->Fail(L"the candidate bar is shown");
@@ -216,7 +202,7 @@ void ExpectBar(const ScriptStep& step, Outcome* outcome) {
   }
 }
 
-void ExpectFocus(Outcome* outcome) {
+void ExpectFocus(StepOutcome* outcome) {
   HWND focus = GetFocus();
   HWND front = GetForegroundWindow();
   if (focus == Device.edit && front == Device.main) return;
@@ -226,7 +212,7 @@ void ExpectFocus(Outcome* outcome) {
   outcome->Fail(L"the focus is on %ls and %ls is in front", focusName, frontName);
 }
 
-void ExpectHelp(const ScriptStep& step, Outcome* outcome) {
+void ExpectHelp(const ScriptStep& step, StepOutcome* outcome) {
   DWORD start = GetTickCount();
   HWND viewer = nullptr;
   while (viewer == nullptr && GetTickCount() - start < kHelpWaitMs) {
@@ -272,7 +258,7 @@ Picture Crop(const Picture& from, int left, int top, int right, int bottom) {
   return part;
 }
 
-void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
+void ExpectPicture(const ScriptStep& step, StepOutcome* outcome) {
   WaitForDisplay();
   Picture screen;
   if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
@@ -316,7 +302,7 @@ void ExpectPicture(const ScriptStep& step, Outcome* outcome) {
 
 bool ExpandPath(const wchar_t* path, wchar_t* out, int units);
 
-void TakeScreenshot(const ScriptStep& step, Outcome* outcome) {
+void TakeScreenshot(const ScriptStep& step, StepOutcome* outcome) {
   wchar_t path[MAX_PATH];
   if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
   WaitForDisplay();
@@ -326,7 +312,7 @@ void TakeScreenshot(const ScriptStep& step, Outcome* outcome) {
   PrintLine(L"screenshot: %ls", path);
 }
 
-void TapStripButton(StripButton button, Outcome* outcome) {
+void TapStripButton(StripButton button, StepOutcome* outcome) {
   const RECT& r = Device.layout.buttons[button];
   POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   ClientToScreen(Device.main, &p);
@@ -334,7 +320,7 @@ void TapStripButton(StripButton button, Outcome* outcome) {
 }
 
 void TapOptionsButton() {
-  Outcome ignored;
+  StepOutcome ignored;
   TapStripButton(kStripOptions, &ignored);
 }
 
@@ -344,63 +330,188 @@ bool ExpandPath(const wchar_t* path, wchar_t* out, int units) {
   return n > 0 && n <= static_cast<DWORD>(units);
 }
 
-void Run(const ScriptStep& step, Outcome* outcome) {
-  wchar_t error[kMessageUnits];
-  switch (step.kind) {
-    case kStepTap: return TapSoftKey(step, outcome);
-    case kStepBarPoint: return TapBar(step.x, step.y, outcome);
-    case kStepBarButton: {
-      POINT p = BarButtonCentre(step.index, DisplayScaleOfScreen());
-      return TapBar(p.x, p.y, outcome);
-    }
-    case kStepDragBar: return DragBar(step.x, step.y, outcome);
-    case kStepKey: TypeCombo(step.combo); return;
-    case kStepText:
-      for (const wchar_t* c = step.text; *c; ++c) {
-        KeyCombo combo;
-        if (ComboForCharacter(*c, &combo)) TypeCombo(combo);
-      }
-      return;
-    case kStepWait:
-      WaitForDisplay();
-      PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs);
-      return;
-    case kStepExpect: return ExpectNote(step, outcome);
-    case kStepExpectBar: return ExpectBar(step, outcome);
-    case kStepExpectPanel:
-      if (PanelShown() != step.flag) outcome->Fail(L"the panel is %ls", PanelShown() ? L"shown" : L"hidden");
-      return;
-    case kStepExpectFocus: return ExpectFocus(outcome);
-    case kStepExpectHelp: return ExpectHelp(step, outcome);
-    case kStepExpectPicture: return ExpectPicture(step, outcome);
-    case kStepExpectRegistered:
-      if (ProductRegistered() != step.flag) outcome->Fail(L"the class is %ls", step.flag ? L"not registered" : L"registered");
-      return;
-    case kStepExpectFile: {
-      wchar_t path[MAX_PATH];
-      if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
-      if (DeviceFileExists(path) != step.flag) outcome->Fail(L"%ls %ls", path, step.flag ? L"is missing" : L"exists");
-      return;
-    }
-    case kStepScreenshot: return TakeScreenshot(step, outcome);
-    case kStepOptions:
-      if (!SetOptionInDialog(step.index, step.flag, TapOptionsButton, error, kMessageUnits)) {
-        outcome->Fail(L"%ls", error);
-      }
-      return;
-    case kStepPanel: return TapStripButton(kStripPanel, outcome);
-    case kStepRestart:
-      if (!StopInputMethod()) outcome->Fail(L"TekaCE.dll stayed loaded after its release");
-      if (!StartInputMethod()) outcome->Fail(L"the input method could not be created again");
-      return;
-    case kStepUninstall:
-      StopInputMethod();
-      if (!UninstallProduct()) outcome->Fail(L"the uninstall flow failed");
-      return;
-    case kStepClear: ClearNote(); return;
-    case kStepNone: return;
+// ---- The steps: a parser and a runner each, and the table of them -------
+
+// The parsers return null, or what is wrong with the argument.
+const wchar_t* const kWrongShape = L"wrong argument";
+
+bool OneWord(const StepArgument& a) { return a.first[0] != 0 && a.second[0] == 0; }
+bool Is(const wchar_t* word, const wchar_t* name) { return lstrcmpiW(word, name) == 0; }
+
+const wchar_t* ParseNothing(const StepArgument& a, ScriptStep*) {
+  return a.first[0] == 0 ? nullptr : L"takes no argument";
+}
+
+bool ParsePoint(const StepArgument& a, ScriptStep* step) {
+  return ParseInt(a.first, &step->x) && ParseInt(a.second, &step->y) && !a.moreWords;
+}
+
+const wchar_t* ParseTap(const StepArgument& a, ScriptStep* step) {
+  step->index = FindSoftKey(a.first);
+  return step->index >= 0 && a.second[0] == 0 ? nullptr : L"no soft key of that name";
+}
+void RunTap(const ScriptStep& step, StepOutcome* outcome) { TapSoftKey(step, outcome); }
+
+const wchar_t* ParseBar(const StepArgument& a, ScriptStep* step) {
+  if (ParsePoint(a, step)) return nullptr;
+  step->index = FindBarButton(a.first);
+  return step->index >= 0 && a.second[0] == 0 ? nullptr : L"no point and no button";
+}
+void RunBar(const ScriptStep& step, StepOutcome* outcome) {
+  if (step.index < 0) return TapBar(step.x, step.y, outcome);
+  const POINT p = BarButtonCentre(step.index, DisplayScaleOfScreen());
+  TapBar(p.x, p.y, outcome);
+}
+
+const wchar_t* ParseOffset(const StepArgument& a, ScriptStep* step) {
+  return ParsePoint(a, step) ? nullptr : L"wants two numbers";
+}
+void RunDragBar(const ScriptStep& step, StepOutcome* outcome) { DragBar(step.x, step.y, outcome); }
+
+const wchar_t* ParseKey(const StepArgument& a, ScriptStep* step) {
+  return ParseKeyCombo(a.first, &step->combo) && a.second[0] == 0 ? nullptr : L"no such key";
+}
+void RunKey(const ScriptStep& step, StepOutcome*) { TypeCombo(step.combo); }
+
+const wchar_t* ParseText(const StepArgument& a, ScriptStep* step) {
+  if (a.rest[0] == 0 || lstrlenW(a.rest) >= kStepTextUnits) return L"wants 1 to 255 characters";
+  for (const wchar_t* c = a.rest; *c; ++c) {
+    KeyCombo combo;
+    if (!ComboForCharacter(*c, &combo)) return L"no key types a character of it";
+  }
+  lstrcpynW(step->text, a.rest, kStepTextUnits);
+  return nullptr;
+}
+void RunText(const ScriptStep& step, StepOutcome*) {
+  for (const wchar_t* c = step.text; *c; ++c) {
+    KeyCombo combo;
+    if (ComboForCharacter(*c, &combo)) TypeCombo(combo);
   }
 }
+
+void RunWait(const ScriptStep&, StepOutcome*) {
+  WaitForDisplay();
+  PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs);
+}
+
+const wchar_t* ParseEscapedText(const StepArgument& a, ScriptStep* step) {
+  return Unescape(a.rest, step->text, kStepTextUnits) ? nullptr : L"a bad escape, or too long";
+}
+
+const wchar_t* ParseBarPlace(const StepArgument& a, ScriptStep* step) {
+  if (ParsePoint(a, step)) return step->index = kBarAtPoint, nullptr;
+  const struct {
+    const wchar_t* name;
+    BarPlace place;
+  } places[] = {{L"home", kBarAtHome}, {L"caret", kBarAtCaret}, {L"hidden", kBarHidden}, {L"dragged", kBarDragged}};
+  for (const auto& p : places) {
+    if (OneWord(a) && Is(a.first, p.name)) return step->index = p.place, nullptr;
+  }
+  return kWrongShape;
+}
+
+const wchar_t* ParseShown(const StepArgument& a, ScriptStep* step) {
+  return OneWord(a) && YesNo(a.first, L"shown", L"hidden", &step->flag) ? nullptr : kWrongShape;
+}
+void RunExpectPanel(const ScriptStep& step, StepOutcome* outcome) {
+  if (PanelShown() != step.flag) outcome->Fail(L"the panel is %ls", PanelShown() ? L"shown" : L"hidden");
+}
+
+void RunExpectFocus(const ScriptStep&, StepOutcome* outcome) { ExpectFocus(outcome); }
+
+const wchar_t* ParsePicture(const StepArgument& a, ScriptStep* step) {
+  if (OneWord(a) && Is(a.first, L"keyboard")) return step->index = kPictureKeyboard, nullptr;
+  if (OneWord(a) && Is(a.first, L"bar")) return step->index = kPictureBar, nullptr;
+  return kWrongShape;
+}
+
+const wchar_t* ParseYes(const StepArgument& a, ScriptStep* step) {
+  return OneWord(a) && YesNo(a.first, L"yes", L"no", &step->flag) ? nullptr : kWrongShape;
+}
+void RunExpectRegistered(const ScriptStep& step, StepOutcome* outcome) {
+  if (ProductRegistered() != step.flag) outcome->Fail(L"the class is %ls", step.flag ? L"not registered" : L"registered");
+}
+
+// The path may hold blanks: the last word is the answer.
+const wchar_t* ParsePathAndYes(const StepArgument& a, ScriptStep* step) {
+  wchar_t path[kStepTextUnits];
+  lstrcpynW(path, a.rest, kStepTextUnits);
+  wchar_t* end = path + lstrlenW(path);
+  while (end > path && (end[-1] == L' ' || end[-1] == L'\t')) *--end = 0;
+  wchar_t* last = wcsrchr(path, L' ');
+  if (last == nullptr || !YesNo(last + 1, L"yes", L"no", &step->flag)) return kWrongShape;
+  while (last > path && last[-1] == L' ') --last;
+  *last = 0;
+  if (path[0] == 0) return L"no path";
+  lstrcpynW(step->text, path, kStepTextUnits);
+  return nullptr;
+}
+void RunExpectFile(const ScriptStep& step, StepOutcome* outcome) {
+  wchar_t path[MAX_PATH];
+  if (!ExpandPath(step.text, path, MAX_PATH)) return outcome->Fail(L"the path is too long");
+  if (DeviceFileExists(path) != step.flag) outcome->Fail(L"%ls %ls", path, step.flag ? L"is missing" : L"exists");
+}
+
+const wchar_t* ParsePath(const StepArgument& a, ScriptStep* step) {
+  if (!OneWord(a)) return L"wants one path";
+  lstrcpynW(step->text, a.first, kStepTextUnits);
+  return nullptr;
+}
+
+// "cancel" opens the dialog and cancels it (control 0); otherwise on or off
+// and the option's name.
+const wchar_t* ParseOption(const StepArgument& a, ScriptStep* step) {
+  if (OneWord(a) && Is(a.first, L"cancel")) return step->index = 0, nullptr;
+  step->index = OptionControlId(a.second);
+  if (!YesNo(a.first, L"on", L"off", &step->flag) || a.moreWords) return kWrongShape;
+  return step->index != 0 ? nullptr : L"no such option";
+}
+void RunOptions(const ScriptStep& step, StepOutcome* outcome) {
+  wchar_t error[kMessageUnits];
+  if (!SetOptionInDialog(step.index, step.flag, TapOptionsButton, error, kMessageUnits)) outcome->Fail(L"%ls", error);
+}
+
+void RunPanel(const ScriptStep&, StepOutcome* outcome) { TapStripButton(kStripPanel, outcome); }
+
+void RunRestart(const ScriptStep&, StepOutcome* outcome) {
+  if (!StopInputMethod()) outcome->Fail(L"TekaCE.dll stayed loaded after its release");
+  if (!StartInputMethod()) outcome->Fail(L"the input method could not be created again");
+}
+
+void RunUninstall(const ScriptStep&, StepOutcome* outcome) {
+  StopInputMethod();
+  if (!UninstallProduct()) outcome->Fail(L"the uninstall flow failed");
+}
+
+void RunClear(const ScriptStep&, StepOutcome*) { ClearNote(); }
+
+}  // namespace
+
+const StepSpec kScriptSteps[] = {
+    {L"tap", L"LABEL", ParseTap, RunTap},
+    {L"bar", L"X Y | mode | help | keyboard | punct | close", ParseBar, RunBar},
+    {L"drag-bar", L"DX DY", ParseOffset, RunDragBar},
+    {L"key", L"COMBO", ParseKey, RunKey},
+    {L"text", L"CHARS", ParseText, RunText},
+    {L"wait", L"", ParseNothing, RunWait},
+    {L"expect", L"TEXT", ParseEscapedText, ExpectNote},
+    {L"expect-bar", L"home | caret | hidden | dragged | X Y", ParseBarPlace, ExpectBar},
+    {L"expect-panel", L"shown | hidden", ParseShown, RunExpectPanel},
+    {L"expect-focus", L"", ParseNothing, RunExpectFocus},
+    {L"expect-help", L"TEXT", ParseEscapedText, ExpectHelp},
+    {L"expect-picture", L"keyboard | bar", ParsePicture, ExpectPicture},
+    {L"expect-registered", L"yes | no", ParseYes, RunExpectRegistered},
+    {L"expect-file", L"PATH yes | no", ParsePathAndYes, RunExpectFile},
+    {L"screenshot", L"PATH", ParsePath, TakeScreenshot},
+    {L"options", L"cancel | on|off 4ChOnly|4ChStop|DisableDefaultIME|Curfollow|PartialSelect", ParseOption, RunOptions},
+    {L"panel", L"", ParseNothing, RunPanel},
+    {L"restart", L"", ParseNothing, RunRestart},
+    {L"uninstall", L"", ParseNothing, RunUninstall},
+    {L"clear", L"", ParseNothing, RunClear},
+};
+const int kScriptStepCount = sizeof kScriptSteps / sizeof kScriptSteps[0];
+
+namespace {
 
 bool ReadScript(const wchar_t* path, std::vector<wchar_t>* text) {
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -442,7 +553,7 @@ int RunScript(const wchar_t* path, bool trace) {
     if (!ParseScriptLine(line, number, &step, error, kMessageUnits)) {
       PrintLine(L"%ls:%d: %ls", path, number, error);
       bad = true;
-    } else if (step.kind != kStepNone) {
+    } else if (step.spec != nullptr) {
       steps.push_back(step);
       lines.emplace_back(line);
     }
@@ -454,8 +565,8 @@ int RunScript(const wchar_t* path, bool trace) {
   PumpUntilQuiet(kWaitQuietMs, kQuietLimitMs);
   for (size_t i = 0; i < steps.size(); ++i) {
     if (trace) PrintLine(L"step %d: %ls", steps[i].line, lines[i].c_str());
-    Outcome outcome;
-    Run(steps[i], &outcome);
+    StepOutcome outcome;
+    steps[i].spec->run(steps[i], &outcome);
     if (!PumpUntilQuiet(kStepQuietMs, kQuietLimitMs)) {
       outcome.Fail(L"the device was closed");
     }

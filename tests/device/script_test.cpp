@@ -17,46 +17,47 @@ ScriptStep Parse(const wchar_t* line) {
 }
 
 TEST(ScriptTest, StepsAndTheirArguments) {
-  EXPECT_EQ(Parse(L"").kind, kStepNone);
-  EXPECT_EQ(Parse(L"   # a comment").kind, kStepNone);
+  EXPECT_STREQ(StepName(Parse(L"")), L"");
+  EXPECT_STREQ(StepName(Parse(L"   # a comment")), L"");
 
   ScriptStep tap = Parse(L"tap n");
-  EXPECT_EQ(tap.kind, kStepTap);
+  EXPECT_STREQ(StepName(tap), L"tap");
   EXPECT_EQ(tap.index, 46);
   EXPECT_EQ(tap.line, 7);
   EXPECT_EQ(Parse(L"tap space").index, 56);
   EXPECT_EQ(Parse(L"tap ,").index, 48);
 
   ScriptStep bar = Parse(L"bar 40 8");
-  EXPECT_EQ(bar.kind, kStepBarPoint);
+  EXPECT_STREQ(StepName(bar), L"bar");
+  EXPECT_EQ(bar.index, -1) << "a point, not a button";
   EXPECT_EQ(bar.x, 40);
   EXPECT_EQ(bar.y, 8);
   ScriptStep mode = Parse(L"bar mode");
-  EXPECT_EQ(mode.kind, kStepBarButton);
+  EXPECT_STREQ(StepName(mode), L"bar");
   EXPECT_EQ(mode.index, 0);
   EXPECT_EQ(Parse(L"bar close").index, 4);
 
   ScriptStep drag = Parse(L"drag-bar -5 -100");
-  EXPECT_EQ(drag.kind, kStepDragBar);
+  EXPECT_STREQ(StepName(drag), L"drag-bar");
   EXPECT_EQ(drag.x, -5);
   EXPECT_EQ(drag.y, -100);
 
   ScriptStep expect = Parse(L"expect 你好，世界。\\nhello\\\\ \\s");
-  EXPECT_EQ(expect.kind, kStepExpect);
+  EXPECT_STREQ(StepName(expect), L"expect");
   EXPECT_STREQ(expect.text, L"你好，世界。\nhello\\  ");
   EXPECT_STREQ(Parse(L"expect").text, L"");
 
   ScriptStep text = Parse(L"text ni hao");
-  EXPECT_EQ(text.kind, kStepText);
+  EXPECT_STREQ(StepName(text), L"text");
   EXPECT_STREQ(text.text, L"ni hao");
 
   ScriptStep options = Parse(L"options on 4ChOnly");
-  EXPECT_EQ(options.kind, kStepOptions);
+  EXPECT_STREQ(StepName(options), L"options");
   EXPECT_TRUE(options.flag);
   EXPECT_EQ(options.index, 1003);
   EXPECT_EQ(Parse(L"options off curfollow").index, 1010);
   ScriptStep cancel = Parse(L"options cancel");
-  EXPECT_EQ(cancel.kind, kStepOptions);
+  EXPECT_STREQ(StepName(cancel), L"options");
   EXPECT_EQ(cancel.index, 0) << "no check box: only Cancel is pressed";
   EXPECT_EQ(Parse(L"options off PartialSelect").index, 1011);
 
@@ -73,8 +74,8 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   EXPECT_STREQ(spaced.text, L"%ProgramFiles%\\Teka\\TekaReg.exe");
   EXPECT_TRUE(spaced.flag);
   EXPECT_STREQ(Parse(L"screenshot Z:\\tmp\\a.png").text, L"Z:\\tmp\\a.png");
-  EXPECT_EQ(Parse(L"wait").kind, kStepWait);
-  EXPECT_EQ(Parse(L"restart").kind, kStepRestart);
+  EXPECT_STREQ(StepName(Parse(L"wait")), L"wait");
+  EXPECT_STREQ(StepName(Parse(L"restart")), L"restart");
 }
 
 TEST(ScriptTest, BadLinesAreRefusedWithAReason) {

@@ -43,6 +43,9 @@ void SetUpModuleOnce() {
 }
 
 void PumpOnce(bool* any) {
+  // Messages sent to the thread (a keyboard hook's calls among them) count
+  // as activity too, though PeekMessage handles them without returning one.
+  if (HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0) *any = true;
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     *any = true;
