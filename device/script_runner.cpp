@@ -284,14 +284,12 @@ void ExpectPicture(const ScriptStep& step, StepOutcome* outcome) {
   if (!InputMethodBitmap(107, &background)) return outcome->Fail(L"TekaCE.dll has no bitmap 107");
   POINT origin = {0, 0};
   ClientToScreen(bar, &origin);
-  // The help and close buttons never change their face. Their top rows are
-  // left out: the candidate row's text, in a font taller than the row, may
-  // paint its background over them.
-  const int kTextOverlap = 3;
+  // The help and close buttons never change their face, and the text rows
+  // end above them: they are compared whole.
   for (int button : {kBarHelp, kBarClose}) {
     const PixelRect& r = kBarButtonLayout[button];
-    Picture face = Crop(background, r.left, r.top + kTextOverlap, r.right, r.bottom);
-    CompareResult result = ComparePicture(screen, origin.x + r.left * scale, origin.y + (r.top + kTextOverlap) * scale,
+    Picture face = Crop(background, r.left, r.top, r.right, r.bottom);
+    CompareResult result = ComparePicture(screen, origin.x + r.left * scale, origin.y + r.top * scale,
                                           face, scale, nullptr, 0, 8);
     if (MatchRatio(result) < kPictureMatch) {
       return outcome->Fail(L"bar button %d matches bitmap 107 in %d of %d pixels", button, result.matched,
