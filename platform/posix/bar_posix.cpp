@@ -8,6 +8,7 @@ namespace {
 struct FakeBar {
   int32_t clientWidth = kFakeBarClientWidth;
   int32_t clientHeight = kFakeBarClientHeight;
+  int32_t (*glyphWidth)(char16_t) = nullptr;
   std::vector<PixelRect> repaints;
 };
 
@@ -25,8 +26,11 @@ PlatformHandle FakeBarWindow() { return static_cast<PlatformHandle>(&TheBar()); 
 void ResetFakeBar() {
   TheBar().clientWidth = kFakeBarClientWidth;
   TheBar().clientHeight = kFakeBarClientHeight;
+  TheBar().glyphWidth = nullptr;
   TheBar().repaints.clear();
 }
+
+void SetFakeBarGlyphWidth(int32_t (*width)(char16_t unit)) { TheBar().glyphWidth = width; }
 
 void SetFakeBarClientSize(int32_t width, int32_t height) {
   TheBar().clientWidth = width;
@@ -40,7 +44,8 @@ void ClearFakeBarRepaints() { TheBar().repaints.clear(); }
 bool MeasureBarText(PlatformHandle bar, const char16_t* text, int len, int32_t* width, int32_t* height) {
   if (!IsFakeBar(bar) || text == nullptr || len < 0) return false;
   int32_t w = 0;
-  for (int i = 0; i < len; ++i) w += text[i] < 0x80 ? kFakeNarrowGlyph : kFakeWideGlyph;
+  int32_t (*glyphWidth)(char16_t) = TheBar().glyphWidth;
+  for (int i = 0; i < len; ++i) w += glyphWidth != nullptr ? glyphWidth(text[i]) : text[i] < 0x80 ? kFakeNarrowGlyph : kFakeWideGlyph;
   *width = w;
   *height = kFakeGlyphHeight;
   return true;

@@ -19,8 +19,11 @@ const int32_t kFakeBarClientHeight = 32;
 
 // The one fake bar, as the handle the candidate line measures through.
 PlatformHandle FakeBarWindow();
-// Back to the default client size, with no repaints recorded.
+// Back to the default client size and glyph widths, with no repaints recorded.
 void ResetFakeBar();
+// Measures text with width(unit) pixels a unit instead of the fixed widths
+// (null: the fixed widths again); the tools use the device bar's widths.
+void SetFakeBarGlyphWidth(int32_t (*width)(char16_t unit));
 void SetFakeBarClientSize(int32_t width, int32_t height);
 // The areas asked to be repainted since the last reset or clear, in order.
 const std::vector<PixelRect>& FakeBarRepaints();

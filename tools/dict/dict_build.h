@@ -1,10 +1,22 @@
 // The dictionary compiler proper: from the word lists to the bytes of the
 // code table, its prefix index and the association index.
+//
+// The build runs in phases, each a function or class of its own:
+//   CollectVocabulary   the sources combined into words and characters with
+//                       one frequency each (dict_vocabulary.cpp)
+//   EntryCollector      gathers the (code, text) entries of the vocabulary
+//                       and normalises them (dict_entries.cpp)
+//   OrderEntries        sorts them into candidate order and trims the
+//                       abbreviated codes
+//   CollectAssociations the follow-on phrases of each character
+//   TableWriter         writes the table, the prefix index and the
+//                       association index (dict_writer.cpp)
 #pragma once
 
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/dict/dict_sources.h"
@@ -23,6 +35,8 @@ struct BuildOptions {
   bool abbreviations = true;
   // How many words an abbreviated code keeps (most frequent first).
   int abbreviationsPerCode = 22;
+  // How many of the most frequent words get their initials as a code.
+  int abbreviatedWords = 30000;
   // Keep the table's entries in BuildResult::listing (for the measure).
   bool keepListing = false;
 };
@@ -36,9 +50,15 @@ struct ListedEntry {
 };
 
 struct SourceSet {
+  // Words with their readings (and the list's own counts).
   std::vector<SourceWord> words;
+  // Corpus counts of words and characters; when empty, the counts of words.
+  std::unordered_map<std::string, double> counts;
+  // Every reading of each character, commonest first.
   std::map<std::string, std::vector<std::string>> readings;
+  // Weights of each character's readings, and of phrases.
   std::map<std::string, std::map<std::string, double>> weights;
+  std::map<std::string, std::vector<PhraseReading>> phrases;
 };
 
 struct BuildResult {
@@ -50,10 +70,121 @@ struct BuildResult {
   size_t associationKeys = 0;
   size_t largestBlockBytes = 0;  // largest two-letter block
   std::string largestBlockKey;
+  size_t words = 0;       // words of two or more characters kept
+  size_t unattested = 0;  // words of the lists left out for want of a usage frequency
   std::vector<ListedEntry> listing;  // with BuildOptions::keepListing
 };
 
 BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& options);
+
+// ---- Phase 1: the vocabulary -------------------------------------------------
+
+// A word of two or more characters under one of its readings.
+struct VocabularyWord {
+  std::string gbk;
+  std::vector<std::string> syllables;  // canonical toneless
+  double freq;                         // on the combined scale (per million)
+};
+
+// A character under one of its readings.
+struct CharacterReading {
+  std::string gbk;      // two bytes
+  std::string reading;  // canonical toneless syllable
+  double freq;          // on the combined scale
+  double weight;        // the reading's share of the character (orders equal frequencies)
+};
+
+struct Vocabulary {
+  std::vector<VocabularyWord> words;
+  std::vector<CharacterReading> characters;
+  std::map<std::string, std::string> mainReading;  // GBK character -> its commonest reading
+  std::map<std::string, double> charFreq;           // GBK character -> frequency over all its readings
+  size_t unattested = 0;
+};
+
+// Combines the sources: a word is kept when a list with usage frequencies
+// attests it, and its frequency is the geometric mean of its shares of the
+// corpus counts and of the weights, a source that lacks it counting it as
+// rare. Texts that do not fit the table (over 31 UTF-16 units, not GBK) are
+// left out. Every GBK character with a reading is kept.
+Vocabulary CollectVocabulary(const SourceSet& sources);
+
+// ---- Phase 2: entries --------------------------------------------------------
+
+struct Entry {
+  std::string code;
+  std::string gbk;
+  double freq;
+  double tie;         // orders entries of equal frequency (a source weight)
+  bool abbreviation;  // the code is the initials, not a spelling of the text
+};
+
+// Gathers entries, keeping one per (code, text): the highest frequency, and
+// a spelling rather than an abbreviation. Codes that are not 1 to 15 letters
+// a-z are dropped; lve/nve spellings are added as lue/nue too.
+class EntryCollector {
+ public:
+  void Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation);
+  // Every word under its full spelling(s).
+  void AddWords(const Vocabulary& vocabulary);
+  // Every character under each reading, and (with abbreviations) under the
+  // reading's first letter.
+  void AddCharacters(const Vocabulary& vocabulary, bool abbreviations);
+  // The initials of the mostFrequent most frequent words.
+  void AddInitials(const Vocabulary& vocabulary, int mostFrequent);
+  const std::vector<Entry>& entries() const { return entries_; }
+  std::vector<Entry> Take() { return std::move(entries_); }
+
+ private:
+  std::unordered_map<std::string, size_t> index_;
+  std::vector<Entry> entries_;
+};
+
+// ---- Phase 3: order ----------------------------------------------------------
+
+// Candidate order: by code; within a code the spellings first, then the
+// abbreviations, each most frequent first. An abbreviated code keeps only
+// its perCode most frequent words.
+std::vector<Entry> OrderEntries(std::vector<Entry> entries, int perCode);
+
+// ---- Phase 4: associations ---------------------------------------------------
+
+// The phrases offered after one character, in order.
+struct AssociationBlock {
+  std::string key;  // the character in GBK
+  std::vector<std::string> phrases;
+};
+// Blocks by the code under which they are written (the character's
+// commonest reading), the commonest character's block first.
+typedef std::map<std::string, std::vector<AssociationBlock>> AssociationTable;
+
+// For each character the phrases beginning with it, most frequent first, as
+// many as the engine will offer (no repeats, no text inside an earlier one);
+// only codes present among entries.
+AssociationTable CollectAssociations(const Vocabulary& vocabulary, const std::vector<Entry>& entries);
+
+// ---- Phase 5: writing --------------------------------------------------------
+
+// Writes ordered entries and association blocks into result: the table in
+// the layout's order, the prefix index of its one- and two-letter blocks and
+// the association index.
+class TableWriter {
+ public:
+  TableWriter(const std::vector<Entry>& entries, const AssociationTable& associations, Layout layout, BuildResult* out)
+      : entries_(entries), associations_(associations), layout_(layout), out_(out) {}
+  void Write();
+
+ private:
+  void Line(const std::string& code, const std::string& gbk);
+  void WriteAssociations(const std::string& code);
+  void WriteBranch(size_t lo, size_t hi, size_t depth);
+
+  const std::vector<Entry>& entries_;
+  const AssociationTable& associations_;
+  Layout layout_;
+  BuildResult* out_;
+  std::map<std::string, std::pair<size_t, size_t>> ranges_;  // GBK key -> byte range
+};
 
 // Names of the three files in an output folder.
 extern const char kTableName[];

@@ -1,6 +1,7 @@
 #include "tools/dict/dict_sources.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,24 @@ class Scanner {
   size_t line_;
 };
 
+// Keeps a phrase's reading once, with its highest weight; readings that are
+// not plain syllables are skipped.
+void AddPhraseReading(const std::string& text, const std::string& code, double weight,
+                      std::map<std::string, std::vector<PhraseReading>>* phrases) {
+  std::vector<std::string> syllables;
+  std::istringstream in(code);
+  std::string s;
+  while (in >> s) syllables.push_back(CanonicalSyllable(s));
+  if (syllables.size() < 2 || Utf8Chars(text).size() != syllables.size()) return;
+  std::vector<PhraseReading>& list = (*phrases)[text];
+  for (PhraseReading& r : list)
+    if (r.syllables == syllables) {
+      r.weight = std::max(r.weight, weight);
+      return;
+    }
+  list.push_back(PhraseReading{syllables, weight});
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, const std::string& what) {
@@ -230,7 +249,8 @@ std::map<std::string, std::vector<std::string>> ReadCharReadings(const std::stri
   return readings;
 }
 
-std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path) {
+std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path,
+                                                                        std::map<std::string, std::vector<PhraseReading>>* phrases) {
   std::string text = ReadWholeFile(path, "reading weights");
   std::map<std::string, std::map<std::string, double>> weights;
   std::istringstream in(text);
@@ -270,13 +290,42 @@ std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const st
       if (errno == ERANGE || !std::isfinite(weight))
         throw SourceError(Where(path, line) + "the weight \"" + w + "\" is too large");
     }
-    if (Utf8Chars(fields[0]).size() != 1 || code.find(' ') != std::string::npos) continue;  // phrases: not needed
+    if (Utf8Chars(fields[0]).size() != 1 || code.find(' ') != std::string::npos) {
+      if (phrases != nullptr) AddPhraseReading(fields[0], code, weight, phrases);
+      continue;
+    }
     double& slot = weights[fields[0]][CanonicalSyllable(code)];
     slot = std::max(slot, weight);
   }
   // An empty file has no line at all; the message then names line 1.
   if (inHeader) throw SourceError(Where(path, line == 0 ? 1 : line) + "no \"...\" line ending the header");
   return weights;
+}
+
+std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path) {
+  std::string text = ReadWholeFile(path, "corpus counts");
+  std::unordered_map<std::string, double> counts;
+  size_t line = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string lineText = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line;
+    if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
+    if (lineText.empty()) continue;
+    size_t blank = lineText.find(' ');
+    if (blank == 0 || blank == std::string::npos) throw SourceError(Where(path, line) + "expected \"word count [tag]\"");
+    size_t countEnd = lineText.find(' ', blank + 1);
+    std::string count = lineText.substr(blank + 1, countEnd == std::string::npos ? std::string::npos : countEnd - blank - 1);
+    if (count.empty() || count.size() > 15 || count.find_first_not_of("0123456789") != std::string::npos)
+      throw SourceError(Where(path, line) + "the count \"" + count + "\" is not a whole number");
+    std::string word = lineText.substr(0, blank);
+    if (Utf16Length(word) < 1) throw SourceError(Where(path, line) + "the word is not UTF-8 text");
+    double& slot = counts[word];
+    slot = std::max(slot, std::stod(count));
+  }
+  return counts;
 }
 
 }  // namespace dict

@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dict {
@@ -32,9 +33,22 @@ std::vector<SourceWord> ReadWordList(const std::string& path);
 // Result: character -> its toneless readings, commonest first, no repeats.
 std::map<std::string, std::vector<std::string>> ReadCharReadings(const std::string& path);
 
+// A reading of a phrase with its weight (rime's phrases).
+struct PhraseReading {
+  std::vector<std::string> syllables;  // canonical toneless
+  double weight;
+};
+
 // rime pinyin_simp.dict.yaml: after the header's "..." line, "text<TAB>pin yin<TAB>weight".
-// Result: single character -> (canonical toneless reading -> weight).
-std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path);
+// Result: single character -> (canonical toneless reading -> weight). With
+// phrases given, the entries of two or more characters go there, each reading
+// once with its highest weight.
+std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const std::string& path,
+                                                                        std::map<std::string, std::vector<PhraseReading>>* phrases = nullptr);
+
+// jieba dict.txt: "word count [tag]" lines. Result: word (or character) ->
+// its corpus count.
+std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path);
 
 // Reads a whole file; throws SourceError naming what for when it cannot.
 std::string ReadWholeFile(const std::string& path, const std::string& what);

@@ -1,8 +1,11 @@
 // dictc: builds Teka's default dictionary from the word lists, and checks a
 // dictionary against the rules the engine relies on.
 //
-//   dictc build --sources DIR [--weights FILE] --out DIR [--layout trie|alpha] [--abbreviations on|off]
-//   dictc build --words FILE --readings FILE --weights FILE --out DIR [...]
+//   dictc build --sources DIR [--weights FILE] [--counts FILE] --out DIR [--layout trie|alpha] [--abbreviations on|off]
+//   dictc build --words FILE --readings FILE --weights FILE --counts FILE --out DIR [...]
+//
+// --counts names jieba's dict.txt ("word count tag"); "--counts none" uses
+// the word list's own counts instead.
 //   dictc check DIR
 //   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX
 //
@@ -24,10 +27,12 @@
 namespace {
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+const char kDefaultCounts[] = "/usr/lib/python3/dist-packages/jieba/dict.txt";
 
 int Usage() {
-  std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] --out DIR\n"
+  std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] [--counts FILE|none] --out DIR\n"
                "                   [--layout trie|alpha] [--abbreviations on|off] [--abbreviations-per-code N]\n"
+               "                   [--abbreviated-words N]\n"
                "       dictc check DIR | dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX\n";
   return 2;
 }
@@ -39,13 +44,13 @@ int Build(int argc, char** argv) {
     if (name.compare(0, 2, "--") != 0 || i + 1 >= argc) return Usage();
     args[name.substr(2)] = argv[i + 1];
   }
-  std::string words, readings, weights = kDefaultWeights, out;
+  std::string words, readings, weights = kDefaultWeights, counts = kDefaultCounts, out;
   dict::BuildOptions options;
   for (const auto& a : args) {
     if (a.first == "sources") {
       words = a.second + "/pinyin-pro-data/package/json/complete.json";
       readings = a.second + "/pinyin-pro/package/dist/esm/data/dict1.mjs";
-    } else if (a.first == "words" || a.first == "readings" || a.first == "weights" || a.first == "out") {
+    } else if (a.first == "words" || a.first == "readings" || a.first == "weights" || a.first == "counts" || a.first == "out") {
     } else if (a.first == "layout") {
       if (a.second == "trie") options.layout = dict::Layout::kFrequencyTrie;
       else if (a.second == "alpha") options.layout = dict::Layout::kAlphabetical;
@@ -56,6 +61,9 @@ int Build(int argc, char** argv) {
     } else if (a.first == "abbreviations-per-code") {
       options.abbreviationsPerCode = std::atoi(a.second.c_str());
       if (options.abbreviationsPerCode < 1) return Usage();
+    } else if (a.first == "abbreviated-words") {
+      options.abbreviatedWords = std::atoi(a.second.c_str());
+      if (options.abbreviatedWords < 1) return Usage();
     } else {
       return Usage();
     }
@@ -63,6 +71,7 @@ int Build(int argc, char** argv) {
   if (args.count("words")) words = args["words"];
   if (args.count("readings")) readings = args["readings"];
   if (args.count("weights")) weights = args["weights"];
+  if (args.count("counts")) counts = args["counts"];
   if (args.count("out")) out = args["out"];
   if (words.empty() || readings.empty() || out.empty()) return Usage();
 
@@ -70,7 +79,8 @@ int Build(int argc, char** argv) {
   try {
     sources.words = dict::ReadWordList(words);
     sources.readings = dict::ReadCharReadings(readings);
-    sources.weights = dict::ReadReadingWeights(weights);
+    sources.weights = dict::ReadReadingWeights(weights, &sources.phrases);
+    if (counts != "none") sources.counts = dict::ReadCorpusCounts(counts);
   } catch (const dict::SourceError& e) {
     std::cerr << "dictc: " << e.what() << "\n";
     return 1;
@@ -94,7 +104,8 @@ int Build(int argc, char** argv) {
     std::cerr << "dictc: " << error << "\n";
     return 1;
   }
-  std::cout << "dictc: " << result.entries << " entries (" << result.associationLines << " association lines for " << result.associationKeys
+  std::cout << "dictc: " << result.words << " words (" << result.unattested << " without a usage frequency left out), " << result.entries
+            << " entries (" << result.associationLines << " association lines for " << result.associationKeys
             << " characters), " << result.table.size() << " bytes; largest two-letter block \"" << result.largestBlockKey << "\" "
             << result.largestBlockBytes << " bytes\n";
   return 0;

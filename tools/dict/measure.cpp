@@ -1,17 +1,24 @@
 // measure: a simulated typist that types real Chinese text through the
 // engine with each dictionary layout and counts every key.
 //
-//   measure --sources DIR [--weights FILE] [--catalogues DIR] [--abbreviations-per-code N]
+//   measure --sources DIR [--weights FILE] [--counts FILE] [--catalogues DIR]
+//           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top]
 //
 // The text is the Chinese of a fixed set of zh_CN message catalogues, split
 // into words by longest match against the dictionary. Each word is typed
 // letter by letter in its full pinyin (and, where the dictionary has
 // abbreviated codes, also by its initials; the cheaper way counts); it is
 // selected as soon as it is on the candidate line, pages are turned when
-// needed, and a word that cannot be found is typed in shorter pieces.
+// needed, and a word that cannot be found is typed in shorter pieces. The
+// default dictionary is also typed in full pinyin only.
+//
+// --compare DIR types the same words against the dictionary in DIR as well
+// (an earlier build, say); --top prints the first five candidates of a set of
+// everyday codes in the default dictionary (and in DIR).
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,13 +60,19 @@ void SetPartialSelect(uint32_t on) {
 }
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+const char kDefaultCounts[] = "/usr/lib/python3/dist-packages/jieba/dict.txt";
 const char kDefaultCatalogues[] = "/usr/share/locale/zh_CN/LC_MESSAGES";
 
-bool InstallDictionary(const std::string& root, const dict::BuildResult& r) {
+// Everyday codes whose first candidates the report lists.
+const char* const kTopCodes[] = {"de",     "shi",   "wo",     "ni",     "ta",    "zai",     "you",    "le",    "zhongguo", "women",
+                                 "shenme", "keyi",  "xianzai", "meiyou", "zhidao", "gongzuo", "wenti", "shijian", "yinwei", "suoyi",
+                                 "danshi", "ruguo", "jiu",    "dou",    "hui",   "yao",     "shuo",   "kan",   "xiang"};
+
+bool InstallDictionary(const std::string& root, const std::string& table, const std::string& prefixIndex, const std::string& assocIndex) {
   std::string folder = root + "/Windows";
   mkdir(folder.c_str(), 0755);
   std::string error;
-  if (!dict::WriteFilesReplacing({{folder + "/Total_MB.txt", r.table}, {folder + "/Total_MB.idx", r.prefixIndex}, {folder + "/findindex.idx", r.assocIndex}},
+  if (!dict::WriteFilesReplacing({{folder + "/Total_MB.txt", table}, {folder + "/Total_MB.idx", prefixIndex}, {folder + "/findindex.idx", assocIndex}},
                                  &error)) {
     std::cerr << "measure: " << error << "\n";
     return false;
@@ -67,11 +80,66 @@ bool InstallDictionary(const std::string& root, const dict::BuildResult& r) {
   return true;
 }
 
-int Run(const std::string& sources, const std::string& weights, const std::string& catalogues, int perCode) {
+// Types the text against the dictionary installed on the device and prints a
+// row; with withPartial also the whole runs with partial selection.
+void MeasureInstalled(const char* name, const std::vector<std::u16string>& runs, const measure::WordMap& words, bool initials, bool withPartial,
+                      size_t entries, size_t largest) {
+  LoadEngineModule();
+  OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
+  // The word-by-word typist takes each word as its own code's candidate.
+  SetPartialSelect(0);
+  measure::Tally t;
+  measure::Measure m(words, initials);
+  for (const std::u16string& run : runs) m.TypeRun(run, &t);
+  measure::PartialTally partial[2];
+  if (withPartial) {
+    SetPartialSelect(1);
+    for (int watching = 0; watching < 2; ++watching) {
+      measure::PartialTypist p(words, watching != 0);
+      for (const std::u16string& run : runs) p.TypeRun(run, &partial[watching]);
+    }
+    SetPartialSelect(0);
+  }
+  UnloadEngineModule();
+  CodeTable.Close();
+  auto pct = [&t](long n) { return t.words ? 100.0 * double(n) / double(t.words) : 0.0; };
+  std::printf("%-34s %6.3f %9.1f%% %7.1f%% %9.1f%% %8ld %8zu %9zu\n", name, t.chars ? double(t.keys) / double(t.chars) : 0.0, pct(t.firstCandidate),
+              pct(t.paged), pct(t.split), t.words, entries, largest);
+  if (t.untypeable > 0) std::printf("  %ld characters could not be typed at all\n", t.untypeable);
+  for (int watching = 0; withPartial && watching < 2; ++watching) {
+    const measure::Tally& k = partial[watching].keys;
+    std::printf("%-34s %6.3f   (%ld spellings, %ld words taken, %ld finished word by word)\n",
+                watching ? "  whole runs, as they come" : "  whole runs, then taken", k.chars ? double(k.keys) / double(k.chars) : 0.0, k.words,
+                partial[watching].selections, partial[watching].fallbacks);
+  }
+}
+
+// The first five candidates of each everyday code, one line per code.
+void PrintTop(const char* title) {
+  LoadEngineModule();
+  OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
+  std::printf("first five candidates, %s:\n", title);
+  for (const char* code : kTopCodes) {
+    std::printf("  %-9s", code);
+    for (const std::u16string& c : measure::FirstCandidates(code, 5)) {
+      icu::UnicodeString u(reinterpret_cast<const UChar*>(c.data()), int32_t(c.size()));
+      std::string utf8;
+      u.toUTF8String(utf8);
+      std::printf(" %s", utf8.c_str());
+    }
+    std::printf("\n");
+  }
+  UnloadEngineModule();
+  CodeTable.Close();
+}
+
+int Run(const std::string& sources, const std::string& weights, const std::string& counts, const std::string& catalogues, int perCode,
+        int abbreviatedWords, const std::string& compare, bool top) {
   dict::SourceSet src;
   src.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
   src.readings = dict::ReadCharReadings(sources + "/pinyin-pro/package/dist/esm/data/dict1.mjs");
-  src.weights = dict::ReadReadingWeights(weights);
+  src.weights = dict::ReadReadingWeights(weights, &src.phrases);
+  if (counts != "none") src.counts = dict::ReadCorpusCounts(counts);
   std::vector<std::u16string> runs;
   long totalChars = 0;
   for (const char* name : measure::kCatalogues)
@@ -108,9 +176,9 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
       {"frequency trie", dict::Layout::kFrequencyTrie, false},
       {"frequency trie + initials", dict::Layout::kFrequencyTrie, true},
   };
-  std::printf("text: %zu runs, %ld Chinese characters, from %zu catalogues; %d words per abbreviated code\n", runs.size(), totalChars,
-              sizeof measure::kCatalogues / sizeof measure::kCatalogues[0], perCode);
-  std::printf("%-27s %6s %10s %8s %10s %8s %8s %9s\n", "layout", "KSPC", "1st cand.", "paging", "in pieces", "words", "entries", "largest");
+  std::printf("text: %zu runs, %ld Chinese characters, from %zu catalogues; %d words per abbreviated code, initials for %d words\n", runs.size(),
+              totalChars, sizeof measure::kCatalogues / sizeof measure::kCatalogues[0], perCode, abbreviatedWords);
+  std::printf("%-34s %6s %10s %8s %10s %8s %8s %9s\n", "layout", "KSPC", "1st cand.", "paging", "in pieces", "words", "entries", "largest");
   // The words of the split, with the full spelling of each text's most
   // frequent entry: the same for every variant.
   measure::WordMap words;
@@ -119,6 +187,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
     options.layout = v.layout;
     options.abbreviations = v.abbreviations;
     options.abbreviationsPerCode = perCode;
+    options.abbreviatedWords = abbreviatedWords;
     options.keepListing = words.empty();
     dict::BuildResult built = dict::BuildDictionary(src, options);
     if (words.empty()) {
@@ -140,38 +209,26 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
       }
     }
     CodeTable.Close();
-    if (!InstallDictionary(root, built)) return 1;
-    LoadEngineModule();
-    OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
-    // The word-by-word typist takes each word as its own code's candidate.
-    SetPartialSelect(0);
-    measure::Tally t;
-    measure::Measure m(words, v.abbreviations);
-    for (const std::u16string& run : runs) m.TypeRun(run, &t);
-    measure::PartialTally partial[2];
-    bool withPartial = v.layout == dict::Layout::kFrequencyTrie;
-    if (withPartial) {
-      SetPartialSelect(1);
-      for (int watching = 0; watching < 2; ++watching) {
-        measure::PartialTypist p(words, watching != 0);
-        for (const std::u16string& run : runs) p.TypeRun(run, &partial[watching]);
-      }
-      SetPartialSelect(0);
-    }
-    UnloadEngineModule();
-    auto pct = [&t](long n) { return t.words ? 100.0 * double(n) / double(t.words) : 0.0; };
-    std::printf("%-27s %6.3f %9.1f%% %7.1f%% %9.1f%% %8ld %8zu %9zu\n", v.name, t.chars ? double(t.keys) / double(t.chars) : 0.0,
-                pct(t.firstCandidate), pct(t.paged), pct(t.split), t.words, built.entries, built.largestBlockBytes);
-    if (t.untypeable > 0) std::printf("  %ld characters could not be typed at all\n", t.untypeable);
-    for (int watching = 0; withPartial && watching < 2; ++watching) {
-      const measure::Tally& k = partial[watching].keys;
-      std::printf("%-27s %6.3f   (%ld spellings, %ld words taken, %ld finished word by word)\n",
-                  watching ? "  whole runs, as they come" : "  whole runs, then taken",
-                  k.chars ? double(k.keys) / double(k.chars) : 0.0, k.words, partial[watching].selections,
-                  partial[watching].fallbacks);
+    if (!InstallDictionary(root, built.table, built.prefixIndex, built.assocIndex)) return 1;
+    MeasureInstalled(v.name, runs, words, v.abbreviations, v.layout == dict::Layout::kFrequencyTrie, built.entries, built.largestBlockBytes);
+    if (v.layout == dict::Layout::kFrequencyTrie && v.abbreviations) {
+      // The default dictionary, typed in full pinyin only.
+      MeasureInstalled("frequency trie + initials, full only", runs, words, false, false, built.entries, built.largestBlockBytes);
+      if (top) PrintTop("this build");
     }
   }
-  CodeTable.Close();
+  if (!compare.empty()) {
+    // Another dictionary, typed with the same words and codes.
+    std::string table = dict::ReadWholeFile(compare + "/Total_MB.txt", "code table");
+    if (!InstallDictionary(root, table, dict::ReadWholeFile(compare + "/Total_MB.idx", "prefix index"),
+                           dict::ReadWholeFile(compare + "/findindex.idx", "association index")))
+      return 1;
+    size_t lines = size_t(std::count(table.begin(), table.end(), '\n'));
+    std::printf("%s:\n", compare.c_str());
+    MeasureInstalled("  with initials", runs, words, true, true, lines, 0);
+    MeasureInstalled("  full only", runs, words, false, false, lines, 0);
+    if (top) PrintTop(compare.c_str());
+  }
   ActiveConverter = nullptr;
   converter.Destroy();
   std::system(("rm -rf -- '" + root + "'").c_str());
@@ -181,23 +238,38 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string sources, weights = kDefaultWeights, catalogues = kDefaultCatalogues;
+  std::string sources, weights = kDefaultWeights, counts = kDefaultCounts, catalogues = kDefaultCatalogues, compare;
   int perCode = dict::BuildOptions().abbreviationsPerCode;
-  bool ok = argc % 2 == 1;
-  for (int i = 1; ok && i + 1 < argc; i += 2) {
+  int abbreviatedWords = dict::BuildOptions().abbreviatedWords;
+  bool top = false;
+  bool ok = true;
+  for (int i = 1; ok && i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--sources") sources = argv[i + 1];
-    else if (a == "--weights") weights = argv[i + 1];
-    else if (a == "--catalogues") catalogues = argv[i + 1];
-    else if (a == "--abbreviations-per-code") perCode = std::atoi(argv[i + 1]);
+    if (a == "--top") {
+      top = true;
+      continue;
+    }
+    if (i + 1 >= argc) {
+      ok = false;
+      break;
+    }
+    std::string value = argv[++i];
+    if (a == "--sources") sources = value;
+    else if (a == "--weights") weights = value;
+    else if (a == "--counts") counts = value;
+    else if (a == "--catalogues") catalogues = value;
+    else if (a == "--compare") compare = value;
+    else if (a == "--abbreviations-per-code") perCode = std::atoi(value.c_str());
+    else if (a == "--abbreviated-words") abbreviatedWords = std::atoi(value.c_str());
     else ok = false;
   }
-  if (!ok || sources.empty() || perCode < 1) {
-    std::cerr << "usage: measure --sources DIR [--weights FILE] [--catalogues DIR] [--abbreviations-per-code N]\n";
+  if (!ok || sources.empty() || perCode < 1 || abbreviatedWords < 1) {
+    std::cerr << "usage: measure --sources DIR [--weights FILE] [--counts FILE|none] [--catalogues DIR] [--abbreviations-per-code N]\n"
+                 "               [--abbreviated-words N] [--compare DIR] [--top]\n";
     return 2;
   }
   try {
-    return Run(sources, weights, catalogues, perCode);
+    return Run(sources, weights, counts, catalogues, perCode, abbreviatedWords, compare, top);
   } catch (const std::exception& e) {
     std::cerr << "measure: " << e.what() << "\n";
     return 1;

@@ -13,6 +13,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "platform/posix/fake_bar.h"
+#include "tools/typist/bar_font.h"
 
 namespace measure {
 
@@ -203,8 +204,20 @@ void Measure::TypeWord(const std::u16string& word, Tally* t, bool whole) {
   }
 }
 
+std::vector<std::u16string> FirstCandidates(const std::string& code, int n) {
+  if (codeBuffer[0] != 0) Press(kKeyEscape);
+  for (char c : code) Press(c);
+  std::vector<std::u16string> out;
+  char16_t buffer[kCandidateUnits];
+  for (int i = 0; i < n && i < CandidateList.Count(); ++i)
+    if (CandidateList.GetText(i, buffer)) out.push_back(buffer);
+  if (codeBuffer[0] != 0) Press(kKeyEscape);
+  return out;
+}
+
 void AttachCandidateBar() {
   ResetFakeBar();  // the bar's client area at display scale 1
+  SetFakeBarGlyphWidth(DeviceBarGlyphWidth);  // and the device font's widths
   SetCandidateLineWindow(FakeBarWindow());
 }
 

@@ -66,7 +66,12 @@ class Measure {
   std::unordered_map<std::u16string, Outcome> memo_;
 };
 
-// Gives the engine a candidate bar of the device's size to lay candidates on.
+// The first (at most) n candidates of the page the engine shows for a code
+// typed letter by letter; the composition is emptied afterwards.
+std::vector<std::u16string> FirstCandidates(const std::string& code, int n);
+
+// Gives the engine a candidate bar of the device's size and font widths to
+// lay candidates on.
 void AttachCandidateBar();
 
 }  // namespace measure

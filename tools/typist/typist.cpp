@@ -42,6 +42,7 @@
 #include "ime/settings/options.h"
 #include "platform/text_converter.h"
 #include "platform/utf8.h"
+#include "tools/typist/bar_font.h"
 #include "tools/typist/typist_keys.h"
 
 namespace {
@@ -114,6 +115,8 @@ PlatformHandle MakeBar() {
   return CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, L"TekaTypistBar", L"", WS_POPUP | WS_BORDER, 10, 256,
                          202, 34, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 #else
+  // The row the device's bar would show: its font's widths.
+  SetFakeBarGlyphWidth(DeviceBarGlyphWidth);
   return FakeBarWindow();
 #endif
 }

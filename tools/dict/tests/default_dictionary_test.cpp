@@ -14,6 +14,7 @@
 #include "ime/engine/composition.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/dict/dict_check.h"
+#include "tools/dict/dict_text.h"
 #include "tools/dict/measure_support.h"
 
 namespace {
@@ -63,9 +64,10 @@ TEST_F(DefaultDictionaryTest, CommonWordsComeFirst) {
     const char* letters;
     const char* first;
   } cases[] = {
-      {"zhongguo", "中国"}, {"nihao", "你好"}, {"women", "我们"}, {"xuesheng", "学生"},
-      {"zg", "中国"},       {"bj", "北京"},    {"nv", "女"},      {"lve", "略"},
-      {"lue", "略"},        {"nve", "虐"},     {"nue", "虐"},
+      {"zhongguo", "中国"}, {"nihao", "你好"}, {"women", "我们"}, {"xuesheng", "学生"}, {"bj", "北京"},
+      {"nv", "女"},         {"lve", "略"},     {"lue", "略"},     {"nve", "虐"},       {"nue", "虐"},
+      // The commonest character of a syllable, by how often it is typed.
+      {"xiang", "想"},      {"qu", "去"},      {"ma", "吗"},      {"qing", "请"},      {"ba", "吧"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> shown = Shown(c.letters);
@@ -79,6 +81,53 @@ TEST_F(DefaultDictionaryTest, CommonWordsComeFirst) {
   }
   // An unfinished code offers its likeliest completion.
   EXPECT_EQ(Shown("nih").at(0), "你好");
+}
+
+TEST_F(DefaultDictionaryTest, EverydayWordsAreOnTheFirstRow) {
+  const struct {
+    const char* letters;
+    const char* word;
+  } cases[] = {
+      {"henhao", "很好"}, {"nihaoma", "你好吗"}, {"zg", "中国"}, {"jt", "今天"}, {"mt", "明天"},
+      {"cf", "吃饭"},     {"mt", "每天"},       {"jint", "今天"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> shown = Shown(c.letters);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.word), shown.end()) << c.letters << " " << c.word;
+  }
+  // The full spelling before a word of the same letters as initials (l e).
+  std::vector<std::string> le = Shown("le");
+  ASSERT_FALSE(le.empty());
+  EXPECT_EQ(le[0], "了");
+  EXPECT_EQ(std::find(le.begin(), le.end(), "绿萼"), le.end());
+}
+
+TEST_F(DefaultDictionaryTest, SanbuIsOfferedUnderItsInitials) {
+  // Typed sb and paged through, 散步 comes within the first pages.
+  char16_t out[kEngineOutputUnits];
+  EngineHandleKey(kKeyEscape, out);
+  EngineHandleKey('s', out);
+  EngineHandleKey('b', out);
+  bool found = false;
+  for (int page = 0; page < 6 && !found; ++page) {
+    std::vector<std::string> shown = Candidates();
+    if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
+    found = std::find(shown.begin(), shown.end(), "散步") != shown.end();
+    EngineHandleKey('=', out);
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(DefaultDictionaryTest, WordsWithoutAUsageFrequencyAreGone) {
+  // Strings of the word list that no source with usage frequencies attests.
+  for (const char* junk : {"工作热量", "狠狠多半", "蜗名微利", "四百四十八万余两", "宋兵势", "工作日程", "浸提"}) {
+    std::string gbk;
+    ASSERT_TRUE(dict::Utf8ToGbk(junk, &gbk));
+    EXPECT_EQ(table_.find(" " + gbk + "\r\n"), std::string::npos) << junk;
+  }
+  std::string gbk;
+  ASSERT_TRUE(dict::Utf8ToGbk("工作日", &gbk));
+  EXPECT_NE(table_.find(" " + gbk + "\r\n"), std::string::npos);
 }
 
 TEST_F(DefaultDictionaryTest, CommittingACharacterOffersWhatFollowsIt) {

@@ -24,7 +24,8 @@ dict::SourceSet FixtureSources() {
   dict::SourceSet s;
   s.words = dict::ReadWordList(FixtureDir() + "/complete.json");
   s.readings = dict::ReadCharReadings(FixtureDir() + "/dict1.mjs");
-  s.weights = dict::ReadReadingWeights(FixtureDir() + "/pinyin_simp.dict.yaml");
+  s.weights = dict::ReadReadingWeights(FixtureDir() + "/pinyin_simp.dict.yaml", &s.phrases);
+  s.counts = dict::ReadCorpusCounts(FixtureDir() + "/dict.txt");
   return s;
 }
 
@@ -49,32 +50,35 @@ std::vector<std::string> Codes(const std::string& table) {
 
 TEST(DictBuild, FixtureCompilesToExactBytes) {
   dict::BuildResult r = dict::BuildDictionary(FixtureSources(), dict::BuildOptions());
-  // Frequencies: 中 80 (中国 50 + 中心 20 + 中 10), 国 50, 行 40 split 9:1
-  // over xing and hang, 银 30, 心 20, 人 16, 女 6, 策 and 略 4, 啊 and 嗯 0.
-  // Sibling branches follow their best entry; each code's own entries come
-  // first; association phrases close their code's branch.
+  // Words: 中国 50, 银行 30, 中心 20, 行人 10 (corpus counts), 策略 (count
+  // 4, but weighted) and 很好 (weighted only, with the weights' reading);
+  // 女人 (6) and 工作热量 (3) are not attested and left out. Sibling
+  // branches follow their best entry; each code's spellings come first, its
+  // abbreviations next (n: 嗯 is read n, 女 only begins with it);
+  // association phrases close their code's branch.
   EXPECT_EQ(r.table, GbkLines({
-                         "z 中",          "zhong 中",      "zhongguo 中国", "zhongxin 中心", "zhong 中国",  "zhong 中心", "zg 中国",
-                         "zx 中心",       "g 国",          "guo 国",        "x 行",          "x 心",        "xin 心",     "xing 行",
-                         "xingren 行人",  "xing 行人",     "xr 行人",       "y 银",          "yh 银行",     "yin 银",     "yinhang 银行",
-                         "yin 银行",      "r 人",          "ren 人",        "n 女",          "n 嗯",        "nr 女人",    "nv 女",
-                         "nvren 女人",    "nv 女人",       "ng 嗯",         "c 策",          "ce 策",       "celue 策略", "celve 策略",
-                         "ce 策略",       "cl 策略",       "h 行",          "hang 行",       "l 略",        "lue 略",     "lve 略",
-                         "a 啊",
+                         "z 中",         "zg 中国",       "zhong 中",     "zhongguo 中国", "zhongxin 中心", "zhong 中国",  "zhong 中心",
+                         "zx 中心",      "y 银",          "yh 银行",      "yin 银",        "yinhang 银行",  "yin 银行",    "x 行",
+                         "x 心",         "xin 心",        "xing 行",      "xingren 行人",  "xing 行人",     "xr 行人",     "c 策",
+                         "ce 策",        "celue 策略",    "celve 策略",   "ce 策略",       "cl 策略",       "h 行",        "henhao 很好",
+                         "hh 很好",      "hang 行",       "g 国",         "guo 国",        "l 略",          "lue 略",      "lve 略",
+                         "r 人",         "ren 人",        "n 嗯",         "n 女",          "nv 女",         "ng 嗯",       "a 啊",
                      }));
   // GBK, not UTF-8: 中 is D6 D0.
   EXPECT_EQ(r.table.substr(0, 6), std::string("z \xD6\xD0\r\n"));
   EXPECT_EQ(r.prefixIndex,
-            "z  0\r\nzh 6\r\nzg 70\r\nzx 79\r\ng  88\r\ngu 94\r\nx  102\r\nxi 114\r\nxr 156\r\ny  165\r\nyh 171\r\nyi 180\r\n"
-            "r  212\r\nre 218\r\nn  226\r\nnr 238\r\nnv 247\r\nng 275\r\nc  282\r\nce 288\r\ncl 328\r\nh  337\r\nha 343\r\n"
-            "l  352\r\nlu 358\r\nlv 366\r\na  374\r\n");
-  // One line per character with phrases, ordered by the key's bytes: 策 女 行 银 中.
+            "z  0\r\nzg 6\r\nzh 15\r\nzx 79\r\ny  88\r\nyh 94\r\nyi 103\r\nx  135\r\nxi 147\r\nxr 189\r\nc  198\r\nce 204\r\n"
+            "cl 244\r\nh  253\r\nhe 259\r\nhh 272\r\nha 281\r\ng  290\r\ngu 296\r\nl  304\r\nlu 310\r\nlv 318\r\nr  326\r\nre 332\r\n"
+            "n  340\r\nnv 352\r\nng 359\r\na  366\r\n");
+  // One line per character with phrases, ordered by the key's bytes: 策 行 银 中.
   std::string assoc;
-  ASSERT_TRUE(dict::Utf8ToGbk("策 319 328\r\n女 266 275\r\n行 145 156\r\n银 202 212\r\n中 46 70\r\n", &assoc));
+  ASSERT_TRUE(dict::Utf8ToGbk("策 235 244\r\n行 178 189\r\n银 125 135\r\n中 55 79\r\n", &assoc));
   EXPECT_EQ(r.assocIndex, assoc);
-  EXPECT_EQ(r.table.substr(46, 24), GbkLines({"zhong 中国", "zhong 中心"}));
-  EXPECT_EQ(r.table.size(), 380u);
-  EXPECT_EQ(r.entries, 43u);
+  EXPECT_EQ(r.table.substr(55, 24), GbkLines({"zhong 中国", "zhong 中心"}));
+  EXPECT_EQ(r.table.size(), 372u);
+  EXPECT_EQ(r.entries, 42u);
+  EXPECT_EQ(r.words, 6u);
+  EXPECT_EQ(r.unattested, 3u);  // 女人, 工作热量, and 가나 (no count, and no GBK form anyway)
   EXPECT_EQ(r.largestBlockKey, "zh");
   EXPECT_EQ(r.largestBlockBytes, 64u);
   EXPECT_TRUE(dict::CheckDictionary(r.table, r.prefixIndex, r.assocIndex).ok);
@@ -85,7 +89,7 @@ TEST(DictBuild, AlphabeticalLayoutWithoutAbbreviations) {
   options.layout = dict::Layout::kAlphabetical;
   options.abbreviations = false;
   dict::BuildResult r = dict::BuildDictionary(FixtureSources(), options);
-  EXPECT_EQ(Codes(r.table), (std::vector<std::string>{"a", "ce", "celue", "celve", "ce", "guo", "hang", "lue", "lve", "n", "ng", "nv", "nvren",
+  EXPECT_EQ(Codes(r.table), (std::vector<std::string>{"a", "ce", "celue", "celve", "ce", "guo", "hang", "henhao", "lue", "lve", "n", "ng",
                                                        "nv", "ren", "xin", "xing", "xingren", "xing", "yin", "yinhang", "yin", "zhong",
                                                        "zhongguo", "zhongxin", "zhong", "zhong"}));
   EXPECT_EQ(r.prefixIndex.substr(0, 25), "a  0\r\nc  6\r\nce 6\r\ng  46\r\n");
@@ -109,6 +113,127 @@ TEST(DictBuild, AbbreviatedCodeKeepsOnlyItsMostFrequentWords) {
   std::vector<std::string> codes = Codes(r.table);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "yy"), 3);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), "yiyang"), 1);
+}
+
+// The texts of the vocabulary's words, most frequent first, as UTF-8.
+std::vector<std::string> WordsByFrequency(const dict::Vocabulary& v) {
+  std::vector<dict::VocabularyWord> words = v.words;
+  std::stable_sort(words.begin(), words.end(), [](const dict::VocabularyWord& a, const dict::VocabularyWord& b) { return a.freq > b.freq; });
+  std::vector<std::string> texts;
+  for (const dict::VocabularyWord& w : words) {
+    std::string utf8;
+    EXPECT_TRUE(dict::GbkToUtf8(w.gbk, &utf8));
+    texts.push_back(utf8);
+  }
+  return texts;
+}
+
+std::string Gbk(const std::string& utf8) {
+  std::string gbk;
+  EXPECT_TRUE(dict::Utf8ToGbk(utf8, &gbk));
+  return gbk;
+}
+
+TEST(DictVocabulary, KeepsAttestedWordsAndRanksThemByBothSources) {
+  dict::SourceSet s;
+  s.words = {{"时间", {"shi", "jian"}, 0}, {"事件", {"shi", "jian"}, 0}, {"实践", {"shi", "jian"}, 0}, {"世间", {"shi", "jian"}, 0}};
+  // 时间 is the commonest in print, 事件 the one typed most; 实践 has only a
+  // placeholder count, 世间 a rare one; 很好 has no count, only a weight.
+  s.counts = {{"时间", 100}, {"事件", 20}, {"实践", 3}, {"世间", 9}};
+  s.phrases["事件"] = {{{"shi", "jian"}, 500}};
+  s.phrases["很好"] = {{{"hen", "hao"}, 10}};
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_EQ(WordsByFrequency(v), (std::vector<std::string>{"事件", "时间", "很好"}));
+  EXPECT_EQ(v.unattested, 2u);
+  for (const dict::VocabularyWord& w : v.words)
+    if (w.gbk == Gbk("很好")) {
+      EXPECT_EQ(w.syllables, (std::vector<std::string>{"hen", "hao"}));
+    }
+
+  // A weighted phrase of two readings keeps both, each by its own weight; the
+  // list's reading is added where the weights lack it.
+  s = dict::SourceSet();
+  s.words = {{"不了", {"bu", "liao"}, 0}, {"模样", {"mu", "yang"}, 0}};
+  s.counts = {{"不了", 50}, {"模样", 50}};
+  s.phrases["不了"] = {{{"bu", "le"}, 100}, {{"bu", "liao"}, 400}};
+  s.phrases["模样"] = {{{"mo", "yang"}, 300}};
+  v = dict::CollectVocabulary(s);
+  std::vector<std::pair<std::string, double>> readings;
+  for (const dict::VocabularyWord& w : v.words) readings.push_back({w.syllables[0] + w.syllables[1], w.freq});
+  std::sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  ASSERT_EQ(readings.size(), 4u);
+  EXPECT_EQ(readings[0].first, "buliao");
+  EXPECT_EQ(readings[1].first, "moyang");
+  EXPECT_EQ(readings[2].first, "bule");
+  EXPECT_EQ(readings[3].first, "muyang");
+}
+
+TEST(DictVocabulary, CharactersFollowTypingFrequencyAndAllStayTypeable) {
+  dict::SourceSet s;
+  s.words = {{"把", {"ba"}, 0}, {"吧", {"ba"}, 0}};
+  // 把 is printed more often, 吧 typed more often; 罷 has a reading and
+  // nothing else, 乐 two weighted readings.
+  s.counts = {{"把", 100}, {"吧", 30}, {"乐", 40}};
+  s.weights["把"] = {{"ba", 160}};
+  s.weights["吧"] = {{"ba", 400}};
+  s.weights["乐"] = {{"le", 90}, {"yue", 10}};
+  s.readings["罷"] = {"ba", "pi"};
+  dict::BuildOptions options;
+  options.abbreviations = false;
+  options.layout = dict::Layout::kAlphabetical;
+  dict::BuildResult r = dict::BuildDictionary(s, options);
+  EXPECT_EQ(r.table, GbkLines({"ba 吧", "ba 把", "ba 罷", "le 乐", "pi 罷", "yue 乐"}));
+}
+
+TEST(DictEntries, OneEntryPerCodeAndTextWithPlainLetterCodes) {
+  dict::EntryCollector c;
+  c.Add("le", Gbk("了"), 5, 0, true);
+  c.Add("le", Gbk("了"), 2, 0, false);  // a spelling replaces the abbreviation
+  c.Add("le", Gbk("了"), 9, 0, true);   // and an abbreviation does not come back
+  c.Add("le", Gbk("乐"), 1, 0, false);
+  c.Add("le", Gbk("乐"), 3, 0, false);  // the higher frequency is kept
+  c.Add("Le", Gbk("乐"), 1, 0, false);
+  c.Add("", Gbk("乐"), 1, 0, false);
+  c.Add("abcdefghijklmnop", Gbk("乐"), 1, 0, false);  // 16 letters
+  ASSERT_EQ(c.entries().size(), 2u);
+  EXPECT_EQ(c.entries()[0].freq, 2);
+  EXPECT_FALSE(c.entries()[0].abbreviation);
+  EXPECT_EQ(c.entries()[1].freq, 3);
+
+  dict::Vocabulary v;
+  v.words = {{Gbk("策略"), {"ce", "lve"}, 1}, {Gbk("中国"), {"zhong", "guo"}, 9}, {Gbk("中心"), {"zhong", "xin"}, 2}};
+  dict::EntryCollector words;
+  words.AddWords(v);
+  words.AddInitials(v, 2);  // the two commonest words only
+  std::vector<std::string> codes;
+  for (const dict::Entry& e : words.entries()) codes.push_back(e.code + (e.abbreviation ? "*" : ""));
+  EXPECT_EQ(codes, (std::vector<std::string>{"celve", "celue", "zhongguo", "zhongxin", "zg*", "zx*"}));
+}
+
+TEST(DictOrder, SpellingsComeBeforeAbbreviationsAndAbbreviationsAreCapped) {
+  std::vector<dict::Entry> entries = {
+      {"le", Gbk("绿萼"), 100, 0, true}, {"le", Gbk("了"), 50, 0, false}, {"le", Gbk("乐"), 1, 0, false},
+      {"le", Gbk("冷饿"), 90, 0, true},  {"l", Gbk("了"), 50, 0, true},   {"l", Gbk("来"), 60, 0, true},
+  };
+  std::vector<dict::Entry> ordered = dict::OrderEntries(entries, 1);
+  std::vector<std::string> texts;
+  for (const dict::Entry& e : ordered) texts.push_back(e.code + " " + e.gbk);
+  EXPECT_EQ(texts, (std::vector<std::string>{"l " + Gbk("来"), "le " + Gbk("了"), "le " + Gbk("乐"), "le " + Gbk("绿萼")}));
+}
+
+TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
+  dict::AssociationTable none;
+  std::vector<dict::Entry> entries = {{"hen", Gbk("很"), 10, 0, false}, {"hen", Gbk("拫"), 0.01, 0, false}, {"henhao", Gbk("很好"), 5, 0, false}};
+  dict::BuildResult r;
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(r.table, GbkLines({"hen 很", "henhao 很好", "hen 拫"}));
+  EXPECT_EQ(r.prefixIndex, "h  0\r\nhe 0\r\n");
+  // Behind no more completions than four pages hold: a branch of 45 comes after.
+  entries.pop_back();
+  for (int i = 0; i < 45; ++i) entries.push_back({"henduo", Gbk("很多"), 5, 0, false});
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(r.table.substr(0, 16), GbkLines({"hen 很", "hen 拫"}));
 }
 
 // The phrases of a character's association range, as UTF-8 texts.

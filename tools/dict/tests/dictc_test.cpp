@@ -70,7 +70,7 @@ class DictcTest : public ::testing::Test {
   void TearDown() override { std::system(("rm -rf -- " + dir_).c_str()); }
 
   std::string Sources(const std::string& words, const std::string& readings, const std::string& weights) {
-    return "build --words " + words + " --readings " + readings + " --weights " + weights + " --out " + out_;
+    return "build --words " + words + " --readings " + readings + " --weights " + weights + " --counts " + Fixture("dict.txt") + " --out " + out_;
   }
   std::string FixtureSources() {
     return Sources(Fixture("complete.json"), Fixture("dict1.mjs"), Fixture("pinyin_simp.dict.yaml"));
@@ -82,11 +82,12 @@ class DictcTest : public ::testing::Test {
 TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
   RunResult r = Dictc(FixtureSources());
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("43 entries"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("6 words (3 without a usage frequency left out), 42 entries"), std::string::npos) << r.output;
   dict::SourceSet s;
   s.words = dict::ReadWordList(Fixture("complete.json"));
   s.readings = dict::ReadCharReadings(Fixture("dict1.mjs"));
-  s.weights = dict::ReadReadingWeights(Fixture("pinyin_simp.dict.yaml"));
+  s.weights = dict::ReadReadingWeights(Fixture("pinyin_simp.dict.yaml"), &s.phrases);
+  s.counts = dict::ReadCorpusCounts(Fixture("dict.txt"));
   dict::BuildResult expected = dict::BuildDictionary(s, dict::BuildOptions());
   EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.idx"), expected.prefixIndex);
@@ -174,7 +175,7 @@ TEST_F(DictcTest, CheckNamesTheBrokenRule) {
   Put(out_ + "/Total_MB.idx", index.substr(0, index.size() - 2));  // the last line loses its line end
   RunResult r = Dictc("check " + out_);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.output.find("Total_MB.idx line 27 (byte"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Total_MB.idx line 28 (byte"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("index format: the last line has no line end"), std::string::npos) << r.output;
 }
 
