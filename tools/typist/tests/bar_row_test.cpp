@@ -1,0 +1,75 @@
+// The console typist lays its row out by the device bar's width rule
+// (bar_font.h). Under Wine the real candidate bar, made as the panel makes it
+// at display scale 1, lays out the same codes of the default dictionary: the
+// two rows must be the same.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ime/engine/candidate_line.h"
+#include "ime/engine/candidate_list.h"
+#include "ime/engine/composition.h"
+#include "ime/engine/engine_objects.h"
+#include "ime/engine/module_values.h"
+#include "ime/engine/text_converter.h"
+#include "ime/ui/candidate_bar.h"
+#include "ime/ui/ui_module.h"
+#include "tools/typist/bar_font.h"
+
+namespace {
+
+// The bar's text room at scale 1: its 200-pixel client area less 2 on each side.
+const int32_t kTextRoom = 196;
+
+// The row the typist shows for the candidates of the list.
+std::u16string TypistRow() {
+  std::u16string row;
+  int32_t width = 0;
+  char16_t text[kCandidateUnits];
+  char16_t label[kLabelUnits];
+  for (int i = 0; i < CandidateList.Count() && i < kHitBoxes; ++i) {
+    if (!CandidateList.GetText(i, text)) break;
+    FormatCandidateLabel(i, text, label);
+    int32_t w = 0;
+    for (int k = 0; label[k] != 0; ++k) w += DeviceBarGlyphWidth(label[k]);
+    if (width + w > kTextRoom) break;
+    width += w;
+    row += label;
+  }
+  return row;
+}
+
+TEST(TypistRow, EqualsTheBarsRowAtScale1) {
+  ModuleInstance = GetModuleHandleW(nullptr);
+  SetDisplayScale(240);
+  ASSERT_TRUE(RegisterPanelClasses());
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 240, 240, 80, nullptr, nullptr, ModuleInstance, nullptr);
+  ASSERT_NE(owner, nullptr);
+  HWND bar = CreateCandidateBar(owner);
+  ASSERT_NE(bar, nullptr);
+  CTextConverter converter;
+  converter.Create();
+  converter.SetCodePage(936);
+  ActiveConverter = &converter;
+  LoadEngineModule();
+  ASSERT_TRUE(OpenCodeTableFiles(u"\\Windows\\Total_MB.txt"));
+  for (const char* code : {"shi", "ni", "a", "nihao", "women", "zhongguo", "fg", "zg", "xiang", "shenme", "gongzuo", "jt"}) {
+    char16_t out[kEngineOutputUnits];
+    EngineHandleKey(kKeyEscape, out);
+    for (const char* c = code; *c != 0; ++c) EngineHandleKey(*c, out);
+    ASSERT_GT(CandidateList.Count(), 0) << code;
+    EXPECT_EQ(std::u16string(Line.lineText), TypistRow()) << code;
+  }
+  char16_t out[kEngineOutputUnits];
+  EngineHandleKey(kKeyEscape, out);
+  UnloadEngineModule();
+  ActiveConverter = nullptr;
+  converter.Destroy();
+  DestroyCandidateBar();
+  DestroyWindow(owner);
+  UnregisterPanelClasses();
+}
+
+}  // namespace
