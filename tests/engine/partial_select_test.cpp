@@ -170,7 +170,7 @@ TEST_P(SampleSequenceTest, OnAndOff) {
 INSTANTIATE_TEST_SUITE_P(Sample, SampleSequenceTest, ::testing::ValuesIn(kSampleSequences),
                          [](const ::testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 
-TEST_F(PartialSelectTest, DefaultDictionaryWomenAndHenhao) {
+TEST_F(PartialSelectTest, DefaultDictionaryWomenAndHenzang) {
   InstallDictionary(TEKA_DEFAULT_DICT);
   // women: its own words, then those of wo; picking 我 leaves men spelled.
   Type("women");
@@ -188,16 +188,16 @@ TEST_F(PartialSelectTest, DefaultDictionaryWomenAndHenhao) {
   EXPECT_EQ(Type("1"), "们");
   EXPECT_EQ(Display(), "\n");
 
-  // henhao has no word of its own: the blank takes 很 (hen|hao, never
-  // he|nhao) and leaves hao, whose first word the next blank takes.
-  Type("henhao");
-  ASSERT_THAT(TableTexts("henhao", true), IsEmpty()) << "the premise: henhao is no word";
+  // henzang has no word of its own: the blank takes 很 (hen|zang, never
+  // he|nzang) and leaves zang, whose first word the next blank takes.
+  Type("henzang");
+  ASSERT_THAT(TableTexts("henzang", true), IsEmpty()) << "the premise: henzang is no word";
   ASSERT_FALSE(Candidates().empty());
   EXPECT_EQ(Candidates()[0], "很");
   EXPECT_EQ(Press(' ').committed, "很");
-  EXPECT_EQ(Composition(), "hao");
-  EXPECT_EQ(Head(Candidates(), 1), Head(TableTexts("hao", true), 1));
-  EXPECT_EQ(Press(' ').committed, Head(TableTexts("hao", true), 1)[0]);
+  EXPECT_EQ(Composition(), "zang");
+  EXPECT_EQ(Head(Candidates(), 1), Head(TableTexts("zang", true), 1));
+  EXPECT_EQ(Press(' ').committed, Head(TableTexts("zang", true), 1)[0]);
   EXPECT_EQ(Composition(), "");
 }
 
