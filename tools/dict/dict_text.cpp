@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 #include <unicode/normalizer2.h>
+#include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -120,6 +121,19 @@ std::string CanonicalSyllable(const std::string& syllable) {
   if (syllable == "lue") return "lve";
   if (syllable == "nue") return "nve";
   return syllable;
+}
+
+bool HasOtherSimplifiedForm(const std::string& utf8Char) {
+  static icu::Transliterator* toSimplified = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Transliterator* t = icu::Transliterator::createInstance("Hant-Hans", UTRANS_FORWARD, status);
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU has no traditional-to-simplified mapping: ") + u_errorName(status));
+    return t;
+  }();
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8Char);
+  icu::UnicodeString simplified(text);
+  toSimplified->transliterate(simplified);
+  return simplified != text;
 }
 
 }  // namespace dict

@@ -23,6 +23,10 @@ std::string TonelessSyllable(const std::string& tonedUtf8);
 // The syllables of a blank-separated reading, each made toneless; empty when
 // any syllable gives no code.
 std::vector<std::string> TonelessSyllables(const std::string& tonedUtf8);
+// True when a character is a traditional form whose simplified form is
+// another character (說 for 说), by ICU's traditional-to-simplified mapping.
+bool HasOtherSimplifiedForm(const std::string& utf8Char);
+
 // The canonical spelling of a toneless syllable: "lue"/"nue" become "lve"/"nve".
 std::string CanonicalSyllable(const std::string& syllable);
 

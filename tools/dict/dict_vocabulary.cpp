@@ -34,6 +34,11 @@ const double kAbsentCharWeight = 0.5;
 // though printed less often), so they count twice.
 const double kWeightShare = 2.0 / 3.0;
 
+// A traditional form whose simplified form is another character (說, 樂,
+// 堝) is typed far less often by users of simplified text than its weight
+// says; it keeps this share of its frequency, and stays typeable.
+const double kTraditionalShare = 0.01;
+
 // A value's share of its source, per million; a source of total 0 is absent.
 double Share(double value, double total) { return total > 0 ? value / total * 1e6 : 0; }
 
@@ -178,11 +183,12 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     if (splitTotal <= 0)
       for (size_t i = 0; i < list.size(); ++i) splitTotal += split[i] = 1.0 / double(i + 1);
     double count = ownCounts ? (listCounts.count(c) ? listCounts[c] : 0) : countOf(c, 0);
+    double share = HasOtherSimplifiedForm(c) ? kTraditionalShare : 1;
     size_t best = 0;
     double sum = 0;
     for (size_t i = 0; i < list.size(); ++i) {
       if (split[i] > split[best]) best = i;
-      double f = Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal);
+      double f = share * Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal);
       sum += f;
       v.characters.push_back(CharacterReading{gbk, list[i], f, split[i] / splitTotal});
     }

@@ -15,6 +15,10 @@
 // the end, so nothing is written beside them. On Windows the engine reads
 // \Windows as on the device and --dict is not accepted.
 //
+// The row is the one the device's bar shows at display scale 1: natively it is
+// laid out by the widths of the bar's font (bar_font.h), on Windows in a
+// window of the bar's size.
+//
 // Exit codes: 0 done, 2 bad arguments or keys, 3 no dictionary.
 #include <cstdio>
 #include <cstring>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -178,11 +180,14 @@ TEST(DictVocabulary, CharactersFollowTypingFrequencyAndAllStayTypeable) {
   s.weights["吧"] = {{"ba", 400}};
   s.weights["乐"] = {{"le", 90}, {"yue", 10}};
   s.readings["罷"] = {"ba", "pi"};
+  // A traditional form comes after its simplified one, even when its weight is higher.
+  s.weights["樂"] = {{"le", 900}};
+  s.counts["樂"] = 50;
   dict::BuildOptions options;
   options.abbreviations = false;
   options.layout = dict::Layout::kAlphabetical;
   dict::BuildResult r = dict::BuildDictionary(s, options);
-  EXPECT_EQ(r.table, GbkLines({"ba 吧", "ba 把", "ba 罷", "le 乐", "pi 罷", "yue 乐"}));
+  EXPECT_EQ(r.table, GbkLines({"ba 吧", "ba 把", "ba 罷", "le 乐", "le 樂", "pi 罷", "yue 乐"}));
 }
 
 TEST(DictEntries, OneEntryPerCodeAndTextWithPlainLetterCodes) {
@@ -234,6 +239,85 @@ TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
   r = dict::BuildResult();
   dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
   EXPECT_EQ(r.table.substr(0, 16), GbkLines({"hen 很", "hen 拫"}));
+}
+
+TEST(DictAssociations, BlocksUnderTheCharactersCommonestReadingCommonestFirst) {
+  dict::Vocabulary v;
+  v.words = {{Gbk("长城"), {"chang", "cheng"}, 5}, {Gbk("长大"), {"zhang", "da"}, 9}, {Gbk("常见"), {"chang", "jian"}, 3},
+             {Gbk("龘龘"), {"da", "da"}, 1}};
+  v.mainReading = {{Gbk("长"), "zhang"}, {Gbk("常"), "chang"}, {Gbk("龘"), "da"}};
+  v.charFreq = {{Gbk("长"), 10}, {Gbk("常"), 20}};
+  std::vector<dict::Entry> entries = {{"zhang", Gbk("长"), 10, 0, false}, {"chang", Gbk("常"), 20, 0, false}};
+  dict::AssociationTable table = dict::CollectAssociations(v, entries);
+  // 长's phrases go under zhang, its commonest reading, both of them, most
+  // frequent first; 龘's code da is not in the table, so it gets no block.
+  ASSERT_EQ(table.size(), 2u);
+  ASSERT_EQ(table["zhang"].size(), 1u);
+  EXPECT_EQ(table["zhang"][0].key, Gbk("长"));
+  EXPECT_EQ(table["zhang"][0].phrases, (std::vector<std::string>{Gbk("长大"), Gbk("长城")}));
+  EXPECT_EQ(table["chang"][0].phrases, (std::vector<std::string>{Gbk("常见")}));
+}
+
+class DictSourceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dict-sources-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf -- " + dir_).c_str()); }
+  std::string Put(const std::string& name, const std::string& text) {
+    std::string path = dir_ + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(DictSourceFileTest, CorpusCountsAndTheirMalformedLines) {
+  std::string path = Put("dict.txt", "中国 50 ns\r\n好 7\n\n中国 60 ns\n");
+  std::unordered_map<std::string, double> counts = dict::ReadCorpusCounts(path);
+  EXPECT_EQ(counts.size(), 2u);
+  EXPECT_EQ(counts["中国"], 60);  // a repeated word keeps its highest count
+  EXPECT_EQ(counts["好"], 7);
+  const struct {
+    const char* text;
+    const char* message;
+  } bad[] = {
+      {"中国 50 ns\n好\n", ":2: expected \"word count [tag]\""},
+      {" 50 ns\n", ":1: expected"},
+      {"中国 5o ns\n", ":1: the count \"5o\" is not a whole number"},
+      {"中国 -5\n", ":1: the count \"-5\" is not a whole number"},
+      {"中国 1234567890123456\n", ":1: the count"},
+      {"\xff\xfe 5\n", ":1: the word is not UTF-8 text"},
+  };
+  for (const auto& b : bad) {
+    std::string file = Put("bad.txt", b.text);
+    try {
+      dict::ReadCorpusCounts(file);
+      ADD_FAILURE() << b.text;
+    } catch (const dict::SourceError& e) {
+      EXPECT_EQ(std::string(e.what()).find(file + b.message), 0u) << e.what();
+    }
+  }
+  EXPECT_THROW(dict::ReadCorpusCounts(dir_ + "/missing.txt"), dict::SourceError);
+}
+
+TEST_F(DictSourceFileTest, WeightsOfPhrasesWithEachReadingOnce) {
+  std::string path = Put("w.yaml", "---\n...\n中\tzhong\t10\n不了\tbu liao\t8\n不了\tbu le\t2\n不了\tbu liao\t9\n"
+                                   "中国\tzhong\t5\n策略\tce lue\t4\n");
+  std::map<std::string, std::vector<dict::PhraseReading>> phrases;
+  std::map<std::string, std::map<std::string, double>> weights = dict::ReadReadingWeights(path, &phrases);
+  EXPECT_EQ(weights.size(), 1u);
+  ASSERT_EQ(phrases.size(), 2u);  // 中国 has one syllable for two characters: left out
+  ASSERT_EQ(phrases["不了"].size(), 2u);
+  EXPECT_EQ(phrases["不了"][0].syllables, (std::vector<std::string>{"bu", "liao"}));
+  EXPECT_EQ(phrases["不了"][0].weight, 9);
+  EXPECT_EQ(phrases["不了"][1].weight, 2);
+  ASSERT_EQ(phrases["策略"].size(), 1u);
+  EXPECT_EQ(phrases["策略"][0].syllables, (std::vector<std::string>{"ce", "lve"}));
 }
 
 // The phrases of a character's association range, as UTF-8 texts.

@@ -13,7 +13,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/module_values.h"
-#include "ime/engine/text_converter.h"
+#include "platform/text_converter.h"
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/ui_module.h"
 #include "tools/typist/bar_font.h"
