@@ -2,7 +2,7 @@
 // engine with each dictionary layout and counts every key.
 //
 //   measure --sources DIR [--weights FILE] [--counts FILE] [--catalogues DIR]
-//           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top]
+//           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]
 //
 // The text is the Chinese of a fixed set of zh_CN message catalogues, split
 // into words by longest match against the dictionary. Each word is typed
@@ -14,7 +14,10 @@
 //
 // --compare DIR types the same words against the dictionary in DIR as well
 // (an earlier build, say); --top prints the first five candidates of a set of
-// everyday codes in the default dictionary (and in DIR).
+// everyday codes in the default dictionary (and in DIR). Rows are laid out
+// with the widths of the device bar's font; --fixed-widths lays them out with
+// the fixed widths of the test bar instead (6 and 12 pixels, eight labels of
+// one character), as the figures of earlier builds were taken.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "platform/posix/device_root.h"
+#include "platform/posix/fake_bar.h"
 #include "platform/text_converter.h"
 #include "tools/dict/dict_build.h"
 #include "tools/dict/dict_output.h"
@@ -134,7 +138,7 @@ void PrintTop(const char* title) {
 }
 
 int Run(const std::string& sources, const std::string& weights, const std::string& counts, const std::string& catalogues, int perCode,
-        int abbreviatedWords, const std::string& compare, bool top) {
+        int abbreviatedWords, const std::string& compare, bool top, bool fixedWidths) {
   dict::SourceSet src;
   src.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
   src.readings = dict::ReadCharReadings(sources + "/pinyin-pro/package/dist/esm/data/dict1.mjs");
@@ -158,6 +162,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
   converter.SetCodePage(936);
   ActiveConverter = &converter;
   measure::AttachCandidateBar();
+  if (fixedWidths) SetFakeBarGlyphWidth(nullptr);
 
   // The syllables of each word, for its initials.
   std::map<std::string, std::vector<std::string>> syllables;
@@ -242,11 +247,12 @@ int main(int argc, char** argv) {
   int perCode = dict::BuildOptions().abbreviationsPerCode;
   int abbreviatedWords = dict::BuildOptions().abbreviatedWords;
   bool top = false;
+  bool fixedWidths = false;
   bool ok = true;
   for (int i = 1; ok && i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--top") {
-      top = true;
+    if (a == "--top" || a == "--fixed-widths") {
+      (a == "--top" ? top : fixedWidths) = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -265,11 +271,11 @@ int main(int argc, char** argv) {
   }
   if (!ok || sources.empty() || perCode < 1 || abbreviatedWords < 1) {
     std::cerr << "usage: measure --sources DIR [--weights FILE] [--counts FILE|none] [--catalogues DIR] [--abbreviations-per-code N]\n"
-                 "               [--abbreviated-words N] [--compare DIR] [--top]\n";
+                 "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]\n";
     return 2;
   }
   try {
-    return Run(sources, weights, counts, catalogues, perCode, abbreviatedWords, compare, top);
+    return Run(sources, weights, counts, catalogues, perCode, abbreviatedWords, compare, top, fixedWidths);
   } catch (const std::exception& e) {
     std::cerr << "measure: " << e.what() << "\n";
     return 1;
