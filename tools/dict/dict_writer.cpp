@@ -12,11 +12,12 @@ const char kAssocIndexName[] = "findindex.idx";
 
 namespace {
 
-// Entries rarer than this (per million, about one use in ten million) are
-// written after their code's first longer completions: under hen the user is
-// better served by 很多 than by 拫. They move behind no more completions than
-// four pages hold, so they stay within reach.
-const double kRareFreq = 0.1;
+// Spellings rarer than this (per million, one use in two million) are
+// written after their code's abbreviations and first longer completions:
+// under hen the user is better served by 很多 than by 拫, under a by 爱 than
+// by 锕. They move behind no more completions than four pages hold, so they
+// stay within reach.
+const double kRareFreq = 0.5;
 const size_t kRareDelayLines = 44;
 
 }  // namespace
@@ -54,14 +55,19 @@ void TableWriter::WriteBranch(size_t lo, size_t hi, size_t depth) {
   size_t i = lo;
   std::vector<size_t> rare;  // the code's rare spellings, kept for after its completions
   for (; i < hi && entries_[i].code.size() == depth; ++i) {
-    // A one-letter block holds only its own code, so nothing moves there;
-    // the commonest spelling always stays first.
-    if (depth >= 2 && i > lo && !entries_[i].abbreviation && entries_[i].freq < kRareFreq)
+    // The commonest spelling always stays first.
+    if (i > lo && !entries_[i].abbreviation && entries_[i].freq < kRareFreq)
       rare.push_back(i);
     else
       Line(entries_[i].code, entries_[i].gbk);
   }
-  if (depth == 1) WriteAssociations(prefix);
+  if (depth == 1) {
+    // A one-letter block holds only its own code: its rare spellings follow
+    // its abbreviations.
+    for (size_t r : rare) Line(entries_[r].code, entries_[r].gbk);
+    rare.clear();
+    WriteAssociations(prefix);
+  }
   struct Child {
     size_t lo, hi;
     double best;

@@ -239,6 +239,11 @@ TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
   r = dict::BuildResult();
   dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
   EXPECT_EQ(r.table.substr(0, 16), GbkLines({"hen 很", "hen 拫"}));
+  // A one-letter block: after the abbreviations.
+  entries = {{"a", Gbk("啊"), 10, 0, false}, {"a", Gbk("锕"), 0.01, 0, false}, {"a", Gbk("爱"), 5, 0, true}};
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(r.table, GbkLines({"a 啊", "a 爱", "a 锕"}));
 }
 
 TEST(DictAssociations, BlocksUnderTheCharactersCommonestReadingCommonestFirst) {

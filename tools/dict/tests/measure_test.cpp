@@ -41,8 +41,8 @@ class MeasureTest : public EngineTest {
   }
 };
 
-// Twelve characters read shi, commonest first; the bar shows five labels
-// of one character ("1.是" is 34 of the 196 pixels in the device's font).
+// Twelve characters read shi, commonest first; the bar shows eight labels
+// of one character ("1.是" is 23 of the 196 pixels in the device's font).
 std::vector<dict::SourceWord> ShiCharacters() {
   const char* chars[] = {"是", "事", "市", "十", "时", "使", "式", "室", "世", "试", "视", "实"};
   std::vector<dict::SourceWord> list;
@@ -54,12 +54,12 @@ TEST_F(MeasureTest, CountsLettersPagesAndTheSelectionKey) {
   Install(ShiCharacters(), false);
   measure::WordMap words{{U16("是"), {"shi", "s"}}, {U16("实"), {"shi", "s"}}, {U16("是实"), {"shishi", "ss"}}};
   // 是: s (no one-letter block), h shows it first, blank: 3 keys.
-  // 实: s h i, two page turns, the second key of the third page: 6 keys.
+  // 实: s h i, a page turn, the fourth key of the second page: 5 keys.
   // 丂 is in no dictionary; 是实 is in the split's word list but not in the
   // table, so it is typed in pieces.
   measure::Tally t = Type(words, false, "是,实。是丂实");
   EXPECT_EQ(t.chars, 5);
-  EXPECT_EQ(t.keys, 3 + 6 + 3 + 6);
+  EXPECT_EQ(t.keys, 3 + 5 + 3 + 5);
   EXPECT_EQ(t.words, 4);  // 是 实 是 实 (丂 is no word)
   EXPECT_EQ(t.firstCandidate, 2);
   EXPECT_EQ(t.paged, 2);
@@ -69,7 +69,7 @@ TEST_F(MeasureTest, CountsLettersPagesAndTheSelectionKey) {
   t = Type(words, false, "是实");
   EXPECT_EQ(t.words, 1);
   EXPECT_EQ(t.split, 1);
-  EXPECT_EQ(t.keys, 9);
+  EXPECT_EQ(t.keys, 8);
   EXPECT_EQ(t.chars, 2);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/text_converter.h"
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/ui_module.h"
+#include "platform/platform.h"
 #include "tools/typist/bar_font.h"
 
 namespace {
@@ -49,6 +50,12 @@ TEST(TypistRow, EqualsTheBarsRowAtScale1) {
   ASSERT_NE(owner, nullptr);
   HWND bar = CreateCandidateBar(owner);
   ASSERT_NE(bar, nullptr);
+  // The rule's widths are those the bar measures.
+  for (char16_t unit : {u'0', u'1', u'7', u'.', u';', u'a', u'\u662F', u'\u4E2D', u'\u9F99'}) {
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(MeasureBarText(bar, &unit, 1, &w, &h));
+    EXPECT_EQ(w, DeviceBarGlyphWidth(unit)) << int(unit);
+  }
   CTextConverter converter;
   converter.Create();
   converter.SetCodePage(936);
