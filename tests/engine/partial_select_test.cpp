@@ -202,16 +202,17 @@ TEST_F(PartialSelectTest, DefaultDictionaryWomenAndHenzang) {
 }
 
 // Pages run on from the code's own candidates into the words of its parts
-// and back with "-": every page is the next slice of one list.
+// and back with "-": every page is the next slice of one list (nimen: two
+// words of its own, then the many characters read ni).
 TEST_F(PartialSelectTest, PagingAcrossTheOwnCandidatesIntoThePartsAndBack) {
   InstallDictionary(TEKA_DEFAULT_DICT);
-  std::vector<std::string> whole = TableTexts("women", true);
+  std::vector<std::string> whole = TableTexts("nimen", true);
   const size_t ownCount = whole.size();
-  for (const std::string& t : TableTexts("wome", false)) whole.push_back(t);
-  for (const std::string& t : TableTexts("wo", false)) whole.push_back(t);
+  for (const std::string& t : TableTexts("nime", false)) whole.push_back(t);
+  for (const std::string& t : TableTexts("ni", false)) whole.push_back(t);
   ASSERT_GT(whole.size(), size_t(3 * kPageLimit));
 
-  Type("women");
+  Type("nimen");
   std::vector<size_t> starts;
   size_t at = 0;
   for (int page = 0; page < 3; ++page) {
@@ -223,19 +224,19 @@ TEST_F(PartialSelectTest, PagingAcrossTheOwnCandidatesIntoThePartsAndBack) {
     starts.push_back(at);
     at += shown.size();
     EXPECT_TRUE(Press('=').consumed);
-    EXPECT_EQ(Composition(), "women");
+    EXPECT_EQ(Composition(), "nimen");
   }
-  EXPECT_GT(at, ownCount) << "the pages reached the words of wo";
+  EXPECT_GT(at, ownCount) << "the pages reached the words of ni";
   for (int page = 2; page >= 0; --page) {
     EXPECT_TRUE(Press('-').consumed);
     EXPECT_EQ(Candidates()[0], whole[starts[size_t(page)]]) << page;
   }
-  // A digit on a later page picks from that page: a word of wo keeps men.
+  // A digit on a later page picks from that page: a word of ni keeps men.
   Press('=');
   Press('=');
   std::vector<std::string> third = Candidates();
   ASSERT_FALSE(third.empty());
-  ASSERT_GE(starts[2], ownCount) << "the third page holds words of wo only";
+  ASSERT_GE(starts[2], ownCount) << "the third page holds words of ni only";
   EXPECT_EQ(Press('1').committed, third[0]);
   EXPECT_EQ(Composition(), "men");
 }
