@@ -72,6 +72,10 @@ struct SeenList {
 
 namespace {
 
+// A file of association lines in key order keeps the offset of one line in
+// so many, not of every line.
+const uint32_t kAssocStride = 16;
+
 // The key field of the association line that starts at offset: the bytes up
 // to its first blank. False when the line has no blank before its end.
 bool KeyField(const char* text, uint32_t offset, const char** key, size_t* length) {
@@ -110,15 +114,25 @@ struct KeyOrder {
 // in order is only checked.
 void SortAssociationLines(CIndexFiles* files) {
   const char* text = files->associationText;
+  // The first pass counts the lines that can hold a key and sees whether
+  // the file has them in order already; the second keeps their offsets:
+  // every one, sorted, for a file out of order; every kAssocStride-th for a
+  // file in order, whose lines the lookup then walks from the sample before.
   uint32_t count = 0;
+  bool sorted = true;
+  uint32_t stride = 1;
+  KeyOrder order{text};
   for (uint32_t pass = 0; pass < 2; ++pass) {
     uint32_t n = 0;
     uint32_t line = 0;
+    uint32_t previous = 0;
     for (;;) {
       const char* key = text;
       size_t length = 0;
       if (KeyField(text, line, &key, &length) && length > 0 && length % 2 == 0) {
-        if (pass == 1) files->assocOrder[n] = line;
+        if (pass == 0 && n > 0 && sorted && order(line, previous)) sorted = false;
+        if (pass == 1 && n % stride == 0) files->assocOrder[n / stride] = line;
+        previous = line;
         ++n;
       }
       const char* lf = strchr(text + line, '\n');
@@ -128,14 +142,13 @@ void SortAssociationLines(CIndexFiles* files) {
     if (pass == 0) {
       count = n;
       if (count == 0) return;
-      files->assocOrder = static_cast<uint32_t*>(malloc(size_t(count) * sizeof(uint32_t)));
+      if (sorted) stride = kAssocStride;
+      files->assocOrder = static_cast<uint32_t*>(malloc(size_t((count + stride - 1) / stride) * sizeof(uint32_t)));
       if (files->assocOrder == nullptr) return;
     }
   }
-  files->assocCount = count;
-  KeyOrder order{text};
-  bool sorted = true;
-  for (uint32_t k = 1; k < count && sorted; ++k) sorted = !order(files->assocOrder[k], files->assocOrder[k - 1]);
+  files->assocCount = (count + stride - 1) / stride;
+  files->assocStride = stride;
   if (!sorted) std::sort(files->assocOrder, files->assocOrder + count, order);
 }
 
@@ -147,6 +160,7 @@ void CIndexFiles::LoadAssociationIndex() {
   free(assocOrder);
   assocOrder = nullptr;
   assocCount = 0;
+  assocStride = 1;
   PlatformHandle file = OpenExistingForRead(kAssociationIndexPath, kShareRead);
   if (file == InvalidFileHandle()) return;
   uint32_t size = 0;
@@ -167,8 +181,8 @@ void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) 
   if (associationText == nullptr || assocOrder == nullptr || key == nullptr || key[0] == 0) return;
   size_t keyLength = strlen(key);
   // The first line, in file order, whose key field begins with the key: the
-  // lines holding such fields stand together from the first field that is
-  // not below the key.
+  // lines holding such fields stand together in key order from the first
+  // field that is not below the key.
   uint32_t low = 0, high = assocCount;
   while (low < high) {
     uint32_t mid = low + (high - low) / 2;
@@ -182,15 +196,33 @@ void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) 
     }
   }
   const char* b = nullptr;
-  uint32_t best = UINT32_MAX;
-  for (uint32_t k = low; k < assocCount; ++k) {
-    const char* field = associationText;
-    size_t length = 0;
-    KeyField(associationText, assocOrder[k], &field, &length);
-    if (length < keyLength || memcmp(field, key, keyLength) != 0) break;
-    if (assocOrder[k] < best) {
-      best = assocOrder[k];
-      b = field + length;
+  if (assocStride > 1) {
+    // A file in order: its lines from the sample before, the first whose
+    // field is not below the key decides (file order is key order).
+    uint32_t line = assocOrder[low > 0 ? low - 1 : 0];
+    for (;;) {
+      const char* field = associationText;
+      size_t length = 0;
+      if (KeyField(associationText, line, &field, &length) && length > 0 && length % 2 == 0 &&
+          CompareBytes(field, length, key, keyLength) >= 0) {
+        if (length >= keyLength && memcmp(field, key, keyLength) == 0) b = field + length;
+        break;
+      }
+      const char* lf = strchr(associationText + line, '\n');
+      if (lf == nullptr || lf[1] == 0) break;
+      line = uint32_t(lf + 1 - associationText);
+    }
+  } else {
+    uint32_t best = UINT32_MAX;
+    for (uint32_t k = low; k < assocCount; ++k) {
+      const char* field = associationText;
+      size_t length = 0;
+      KeyField(associationText, assocOrder[k], &field, &length);
+      if (length < keyLength || memcmp(field, key, keyLength) != 0) break;
+      if (assocOrder[k] < best) {
+        best = assocOrder[k];
+        b = field + length;
+      }
     }
   }
   if (b == nullptr) return;

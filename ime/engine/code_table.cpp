@@ -63,7 +63,8 @@ char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
 // ---- CIndexFiles -------------------------------------------------------------
 
 CIndexFiles::CIndexFiles()
-    : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), finer(nullptr), finerCount(0) {}
+    : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), assocStride(1), finer(nullptr),
+      finerCount(0) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -75,6 +76,7 @@ void CIndexFiles::FreeAll() {
   free(assocOrder);
   assocOrder = nullptr;
   assocCount = 0;
+  assocStride = 1;
   free(finer);
   finer = nullptr;
   finerCount = 0;

@@ -53,9 +53,11 @@ class CIndexFiles {
   char* prefixText;       // owned
   // The association lines that can hold a key, as offsets into
   // associationText, ordered by key (and by place in the file among equal
-  // keys), so a lookup is a binary search. Null when there are none.
+  // keys), so a lookup is a binary search. For a file already in that
+  // order, only every assocStride-th line. Null when there are none.
   uint32_t* assocOrder;   // owned
   uint32_t assocCount;
+  uint32_t assocStride;
   FinerEntry* finer;      // owned; null when there is no usable finer index
   uint32_t finerCount;
 };

@@ -355,4 +355,36 @@ TEST_F(AssociationTest, ABigBlockReadInPartsServesCodesAndAssociationsAlike) {
   }
 }
 
+TEST_F(AssociationTest, ManyIndexLinesInOrderOrNot) {
+  InstallLines({"ab 甲"});
+  // Sixty two-byte keys (GBK B0A1 upwards), each with a range of its own,
+  // and lines that hold no key among them.
+  std::vector<std::string> keys, lines;
+  for (int i = 0; i < 60; ++i) {
+    std::string key = {char(0xB0), char(0xA1 + i)};
+    keys.push_back(key);
+    lines.push_back(key + " " + std::to_string(100 * i) + " " + std::to_string(100 * i + 50) + "\r\n");
+    if (i % 7 == 3) lines.push_back("odd 1 2\r\n");  // a key field of an odd length holds no key
+  }
+  std::string inOrder, reversed;
+  for (const std::string& l : lines) inOrder += l;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) reversed += *it;
+  for (const std::string& index : {inOrder, reversed}) {
+    InstallAssociationIndex(index);
+    for (int i = 0; i < 60; ++i) {
+      int32_t start = -1, end = -1;
+      IndexFiles.FindAssocRange(keys[i].c_str(), &start, &end);
+      EXPECT_EQ(start, 100 * i) << i;
+      EXPECT_EQ(end, 100 * i + 50) << i;
+    }
+    for (const std::string& absent : {std::string{char(0xB0), char(0xA0)}, std::string{char(0xB0), char(0xFE)},
+                                      std::string{char(0xA0), char(0xA1)}, std::string{char(0xF7), char(0xA1)}}) {
+      int32_t start = -1, end = -1;
+      IndexFiles.FindAssocRange(absent.c_str(), &start, &end);
+      EXPECT_EQ(start, -1);
+      EXPECT_EQ(end, -1);
+    }
+  }
+}
+
 }  // namespace

@@ -6,10 +6,11 @@
 
 namespace dict {
 
-std::string MakeFinerIndex(const std::string& table) {
+std::string MakeFinerIndex(const std::string& table, size_t minBlock) {
   // The run of lines of each prefix; a prefix met again after other lines
   // has no range (its lines do not stand together).
   std::map<std::string, std::pair<size_t, size_t>> ranges;
+  std::map<std::string, std::pair<size_t, size_t>> blocks;  // the span of each two-letter prefix
   std::set<std::string> broken;
   std::string current;
   size_t line = 0;
@@ -22,6 +23,16 @@ std::string MakeFinerIndex(const std::string& table) {
       key = table.substr(line, 3);
       for (char c : key) {
         if (c < 'a' || c > 'z') key.clear();
+      }
+    }
+    if (blank != std::string::npos && blank < next && blank - line >= 2) {
+      std::string two = table.substr(line, 2);
+      auto b = blocks.find(two);
+      if (b == blocks.end()) {
+        blocks[two] = {line, next};
+      } else {
+        if (line < b->second.first) b->second.first = line;
+        if (next > b->second.second) b->second.second = next;
       }
     }
     if (!key.empty()) {
@@ -38,6 +49,8 @@ std::string MakeFinerIndex(const std::string& table) {
   std::string out = "size " + std::to_string(table.size()) + "\r\n";
   for (const auto& r : ranges) {
     if (broken.count(r.first) != 0) continue;
+    const auto& block = blocks[r.first.substr(0, 2)];
+    if (block.second - block.first < minBlock) continue;
     out += r.first + ' ' + std::to_string(r.second.first) + ' ' + std::to_string(r.second.second) + "\r\n";
   }
   return out;

@@ -7,10 +7,16 @@
 // big block and ignores it when it does not fit the table.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dict {
 
-std::string MakeFinerIndex(const std::string& table);
+// Blocks of a two-letter prefix smaller than this are read in a few pieces
+// anyway: their three-letter prefixes get no line, which keeps the index
+// (read whenever the table is opened, and held) small.
+const size_t kFinerIndexMinBlock = 32768;
+
+std::string MakeFinerIndex(const std::string& table, size_t minBlock = kFinerIndexMinBlock);
 
 }  // namespace dict
