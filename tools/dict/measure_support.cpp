@@ -82,22 +82,21 @@ std::vector<std::u16string> ChineseRuns(const std::u16string& text) {
   return runs;
 }
 
-namespace {
-
-const int kMaxPages = 40;  // a typist gives up paging after this many pages
-const size_t kMaxWordChars = 15;
-
 int SelectionKey(int index) {
   static const int keys[] = {' ', ';', '3', '4', '5', '6', '7', '8', '9', '0'};
   return keys[index];
 }
 
-// Sends one key as the key dispatch does; returns the text committed.
 std::u16string Press(int key) {
   char16_t out[kEngineOutputUnits] = {0};
   EngineHandleKey(key, out);
   return out;
 }
+
+namespace {
+
+const int kMaxPages = 40;  // a typist gives up paging after this many pages
+const size_t kMaxWordChars = 15;
 
 // Index of text among the candidates the line shows (and keys can select), or -1.
 int Shown(const std::u16string& text) {

@@ -66,6 +66,14 @@ class Measure {
   std::unordered_map<std::u16string, Outcome> memo_;
 };
 
+// The key that selects the candidate at index (0 to 9) of the line: the
+// blank, the semicolon, then the digits 3 to 9 and 0.
+int SelectionKey(int index);
+
+// Sends one key to the engine as the key dispatch does; returns the text
+// committed (empty when none).
+std::u16string Press(int key);
+
 // The first (at most) n candidates of the page the engine shows for a code
 // typed letter by letter; the composition is emptied afterwards.
 std::vector<std::u16string> FirstCandidates(const std::string& code, int n);

@@ -15,17 +15,6 @@ namespace {
 const size_t kLongestWord = 15;  // characters of the longest word looked for
 const int kPagesTurned = 40;     // the typist gives up paging after this many pages
 
-int SelectionKey(int index) {
-  static const int keys[] = {' ', ';', '3', '4', '5', '6', '7', '8', '9', '0'};
-  return keys[index];
-}
-
-std::u16string Press(int key) {
-  char16_t out[kEngineOutputUnits] = {0};
-  EngineHandleKey(key, out);
-  return out;
-}
-
 // The index of the candidate on the line whose text begins the text and is
 // the longest such, or -1.
 int LongestShown(const std::u16string& text) {
