@@ -181,7 +181,7 @@ void StepOutcome::Fail(const wchar_t* format, ...) {
   ok = false;
 }
 
-const wchar_t* StepName(const ScriptStep& step) { return step.spec != nullptr ? step.spec->name : L""; }
+const wchar_t* StepName(const ScriptStep& step) { return step.row != nullptr ? step.row->name : L""; }
 
 bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wchar_t* error, int errorUnits) {
   *step = ScriptStep();
@@ -192,10 +192,10 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
 
   wchar_t name[32];
   p = NextWord(p, name, 32);
-  for (int i = 0; i < kScriptStepCount && step->spec == nullptr; ++i) {
-    if (lstrcmpiW(kScriptSteps[i].name, name) == 0) step->spec = &kScriptSteps[i];
+  for (int i = 0; i < kScriptStepCount && step->row == nullptr; ++i) {
+    if (lstrcmpiW(kScriptSteps[i].name, name) == 0) step->row = &kScriptSteps[i];
   }
-  if (step->spec == nullptr) {
+  if (step->row == nullptr) {
     SetError(error, errorUnits, L"unknown step: ", name);
     return false;
   }
@@ -205,10 +205,10 @@ bool ParseScriptLine(const wchar_t* line, int lineNumber, ScriptStep* step, wcha
   const wchar_t* afterFirst = NextWord(p, argument.first, kStepTextUnits);
   const wchar_t* afterSecond = NextWord(afterFirst, argument.second, kStepTextUnits);
   argument.moreWords = *SkipBlanks(afterSecond) != 0;
-  const wchar_t* problem = step->spec->parse(argument, step);
+  const wchar_t* problem = step->row->parse(argument, step);
   if (problem == nullptr) return true;
-  _snwprintf(error, errorUnits, L"%ls: %ls (%ls %ls), not \"%ls\"", step->spec->name, problem, step->spec->name,
-             step->spec->shape, argument.rest);
+  _snwprintf(error, errorUnits, L"%ls: %ls (%ls %ls), not \"%ls\"", step->row->name, problem, step->row->name,
+             step->row->shape, argument.rest);
   error[errorUnits - 1] = 0;
   return false;
 }

@@ -51,10 +51,10 @@ enum PictureKind { kPictureKeyboard, kPictureBar };
 const int kStepTextUnits = 256;
 const int kStepMessageUnits = 512;
 
-struct StepSpec;
+struct StepRow;
 
 struct ScriptStep {
-  const StepSpec* spec = nullptr;  // the step's row; null for a blank or comment line
+  const StepRow* row = nullptr;  // the step's row; null for a blank or comment line
   int line = 0;
   int index = -1;    // soft key, bar button (-1: a point), option control id, BarPlace, PictureKind
   int x = 0, y = 0;  // points and offsets
@@ -84,14 +84,14 @@ using StepParser = const wchar_t* (*)(const StepArgument& argument, ScriptStep* 
 // Runs the step on the running device; a failure goes into the outcome.
 using StepRunner = void (*)(const ScriptStep& step, StepOutcome* outcome);
 
-struct StepSpec {
+struct StepRow {
   const wchar_t* name;
   const wchar_t* shape;  // the argument, as the error of a bad line shows it
   StepParser parse;
   StepRunner run;
 };
 
-extern const StepSpec kScriptSteps[];
+extern const StepRow kScriptSteps[];
 extern const int kScriptStepCount;
 
 // Reads one line (without its line break). Returns false with a message in

@@ -485,7 +485,7 @@ void RunClear(const ScriptStep&, StepOutcome*) { ClearNote(); }
 
 }  // namespace
 
-const StepSpec kScriptSteps[] = {
+const StepRow kScriptSteps[] = {
     {L"tap", L"LABEL", ParseTap, RunTap},
     {L"bar", L"X Y | mode | help | keyboard | punct | close", ParseBar, RunBar},
     {L"drag-bar", L"DX DY", ParseOffset, RunDragBar},
@@ -551,7 +551,7 @@ int RunScript(const wchar_t* path, bool trace) {
     if (!ParseScriptLine(line, number, &step, error, kMessageUnits)) {
       PrintLine(L"%ls:%d: %ls", path, number, error);
       bad = true;
-    } else if (step.spec != nullptr) {
+    } else if (step.row != nullptr) {
       steps.push_back(step);
       lines.emplace_back(line);
     }
@@ -564,7 +564,7 @@ int RunScript(const wchar_t* path, bool trace) {
   for (size_t i = 0; i < steps.size(); ++i) {
     if (trace) PrintLine(L"step %d: %ls", steps[i].line, lines[i].c_str());
     StepOutcome outcome;
-    steps[i].spec->run(steps[i], &outcome);
+    steps[i].row->run(steps[i], &outcome);
     if (!PumpUntilQuiet(kStepQuietMs, kQuietLimitMs)) {
       outcome.Fail(L"the device was closed");
     }
