@@ -1,6 +1,5 @@
 #include "tools/cab/cab_package.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -37,10 +36,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The number as member names write it: at least three digits, zeros before.
 std::string Number3(int n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03d", n);
-  return text;
+  std::string digits = std::to_string(n);
+  return digits.size() < 3 ? std::string(3 - digits.size(), '0') + digits : digits;
 }
 
 }  // namespace
