@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/dict/dict_text.h"
+#include "tools/dict/finer_index.h"
 
 namespace dict {
 namespace {
@@ -121,6 +122,7 @@ BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& option
   if (options.keepListing)
     for (const Entry& e : entries) result.listing.push_back(ListedEntry{e.code, e.gbk, e.freq, e.abbreviation});
   TableWriter(entries, associations, options.layout, &result).Write();
+  result.finerIndex = MakeFinerIndex(result.table);
   for (const auto& t : associations) result.associationKeys += t.second.size();
   return result;
 }

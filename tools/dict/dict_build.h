@@ -65,6 +65,7 @@ struct BuildResult {
   std::string table;        // Total_MB.txt
   std::string prefixIndex;  // Total_MB.idx
   std::string assocIndex;   // findindex.idx
+  std::string finerIndex;   // Total_MB.id3, made from the table (tools/dict/finer_index.h)
   size_t entries = 0;       // lines of the table, association lines included
   size_t associationLines = 0;
   size_t associationKeys = 0;
@@ -186,9 +187,10 @@ class TableWriter {
   std::map<std::string, std::pair<size_t, size_t>> ranges_;  // GBK key -> byte range
 };
 
-// Names of the three files in an output folder.
+// Names of the four files in an output folder.
 extern const char kTableName[];
 extern const char kPrefixIndexName[];
 extern const char kAssocIndexName[];
+extern const char kFinerIndexName[];
 
 }  // namespace dict

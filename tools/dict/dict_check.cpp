@@ -59,6 +59,12 @@ class Checker {
     CheckAssocIndex();
   }
 
+  // prefix_ holds the finer index here; assoc_ is unused.
+  void RunFiner() {
+    ReadTable();
+    CheckFinerIndex();
+  }
+
  private:
   void ReadTable() {
     size_t pos = 0;
@@ -258,6 +264,80 @@ class Checker {
     }
   }
 
+  // A decimal number of 1 to 10 digits that fits 32 bits, as the engine
+  // reads the finer index's numbers; *pos moves past it.
+  static bool Number32(const std::string& s, size_t* pos, size_t to, size_t* value) {
+    size_t i = *pos, v = 0;
+    while (i < to && i - *pos < 11 && s[i] >= '0' && s[i] <= '9') v = v * 10 + size_t(s[i++] - '0');
+    if (i == *pos || i - *pos > 10 || v > 0xFFFFFFFFu) return false;
+    *pos = i;
+    *value = v;
+    return true;
+  }
+
+  void CheckFinerIndex() {
+    const std::string& finer = prefix_;
+    const std::string& name = prefixName_;
+    if (finer.find('\0') != std::string::npos) Fail(name, 1, finer.find('\0'), "finer format", "the file holds a NUL byte");
+    // The run of lines of each three-letter prefix (one run each: a prefix
+    // met again after other codes has none).
+    std::map<std::string, std::pair<size_t, size_t>> runs;
+    std::map<std::string, size_t> resumed;  // prefix -> table line where it resumes
+    std::string current;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      std::string key = lines_[i].code.size() >= 3 ? lines_[i].code.substr(0, 3) : std::string();
+      if (!key.empty()) {
+        if (key != current) {
+          if (runs.count(key) != 0) resumed.emplace(key, i + 1);
+          runs[key] = {lines_[i].start, lines_[i].next};
+        } else {
+          runs[key].second = lines_[i].next;
+        }
+      }
+      current = key;
+    }
+    size_t pos = 0;
+    std::string last;
+    for (size_t lineNo = 1; pos < finer.size(); ++lineNo) {
+      size_t lf = finer.find('\n', pos);
+      if (lf == std::string::npos) Fail(name, lineNo, pos, "finer format", "the last line has no line end");
+      size_t end = lf > pos && finer[lf - 1] == '\r' ? lf - 1 : lf;
+      size_t p = pos, a = 0, b = 0;
+      if (lineNo == 1) {
+        p += 5;
+        if (finer.compare(pos, 5, "size ") != 0 || !Number32(finer, &p, end, &a) || p != end)
+          Fail(name, lineNo, pos, "finer format", "the first line is not \"size N\" with N the table's size in bytes");
+        if (a != table_.size())
+          Fail(name, lineNo, pos, "finer size",
+               "it names a table of " + std::to_string(a) + " bytes, not " + std::to_string(table_.size()));
+        pos = lf + 1;
+        continue;
+      }
+      std::string key = end - pos >= 3 ? finer.substr(pos, 3) : std::string();
+      bool ok = key.size() == 3 && key.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+      p = pos + 3;
+      ok = ok && p < end && finer[p++] == ' ' && Number32(finer, &p, end, &a);
+      ok = ok && p < end && finer[p++] == ' ' && Number32(finer, &p, end, &b) && p == end;
+      if (!ok) Fail(name, lineNo, pos, "finer format", "expected three lowercase letters, a start and an end, each of at most 10 digits");
+      if (!last.empty() && key <= last)
+        Fail(name, lineNo, pos, "finer order", "the key " + Show(key) + " does not come after " + Show(last));
+      last = key;
+      if (a >= b || b > table_.size())
+        Fail(name, lineNo, pos, "finer range", "the range " + std::to_string(a) + ".." + std::to_string(b) + " of " + Show(key) +
+                                                    " is empty or runs beyond the table");
+      auto run = runs.find(key);
+      if (run == runs.end() || resumed.count(key) != 0 || run->second != std::make_pair(a, b))
+        Fail(name, lineNo, pos, "finer range",
+             "the range " + std::to_string(a) + ".." + std::to_string(b) + " is not the lines beginning with " + Show(key) +
+                 (run == runs.end() ? " (no code begins with it)"
+                  : resumed.count(key) != 0
+                      ? " (they resume at table line " + std::to_string(resumed[key]) + ")"
+                      : " (they are " + std::to_string(run->second.first) + ".." + std::to_string(run->second.second) + ")"));
+      pos = lf + 1;
+    }
+    if (finer.empty()) Fail(name, 1, 0, "finer format", "the file is empty");
+  }
+
   const std::string& table_;
   const std::string& prefix_;
   const std::string& assoc_;
@@ -266,6 +346,19 @@ class Checker {
 };
 
 }  // namespace
+
+CheckResult CheckFinerIndex(const std::string& table, const std::string& finerIndex, const std::string& tableName,
+                            const std::string& finerName) {
+  CheckResult result;
+  try {
+    const std::string none;
+    Checker(table, finerIndex, none, tableName, finerName, none).RunFiner();
+  } catch (const CheckFailure& f) {
+    result.ok = false;
+    result.message = f.message;
+  }
+  return result;
+}
 
 CheckResult CheckDictionary(const std::string& table, const std::string& prefixIndex, const std::string& assocIndex, const std::string& tableName,
                             const std::string& prefixName, const std::string& assocName) {

@@ -9,6 +9,7 @@ namespace dict {
 const char kTableName[] = "Total_MB.txt";
 const char kPrefixIndexName[] = "Total_MB.idx";
 const char kAssocIndexName[] = "findindex.idx";
+const char kFinerIndexName[] = "Total_MB.id3";
 
 namespace {
 

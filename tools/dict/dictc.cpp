@@ -7,7 +7,11 @@
 // --counts names jieba's dict.txt ("word count tag"); "--counts none" uses
 // the word list's own counts instead.
 //   dictc check DIR
-//   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX
+//   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX]
+//
+// The build writes Total_MB.txt, Total_MB.idx, findindex.idx and the finer
+// index Total_MB.id3 made from the same table. check DIR checks the finer
+// index when the folder has one.
 //
 // Exit codes: 0 done, 1 bad input or a broken rule, 2 wrong usage.
 #include <sys/stat.h>
@@ -33,7 +37,7 @@ int Usage() {
   std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] [--counts FILE|none] --out DIR\n"
                "                   [--layout trie|alpha] [--abbreviations on|off] [--abbreviations-per-code N]\n"
                "                   [--abbreviated-words N]\n"
-               "       dictc check DIR | dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX\n";
+               "       dictc check DIR | dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX]\n";
   return 2;
 }
 
@@ -88,6 +92,7 @@ int Build(int argc, char** argv) {
   dict::BuildResult result = dict::BuildDictionary(sources, options);
   // A dictionary that breaks the engine's rules is never written.
   dict::CheckResult check = dict::CheckDictionary(result.table, result.prefixIndex, result.assocIndex);
+  if (check.ok) check = dict::CheckFinerIndex(result.table, result.finerIndex);
   if (!check.ok) {
     std::cerr << "dictc: internal error, the compiled dictionary breaks a rule: " << check.message << "\n";
     return 1;
@@ -99,7 +104,8 @@ int Build(int argc, char** argv) {
   std::string error;
   if (!dict::WriteFilesReplacing({{out + "/" + dict::kTableName, result.table},
                                   {out + "/" + dict::kPrefixIndexName, result.prefixIndex},
-                                  {out + "/" + dict::kAssocIndexName, result.assocIndex}},
+                                  {out + "/" + dict::kAssocIndexName, result.assocIndex},
+                                  {out + "/" + dict::kFinerIndexName, result.finerIndex}},
                                  &error)) {
     std::cerr << "dictc: " << error << "\n";
     return 1;
@@ -112,23 +118,31 @@ int Build(int argc, char** argv) {
 }
 
 int Check(int argc, char** argv) {
-  std::string table, prefix, assoc;
+  std::string table, prefix, assoc, finer;
   if (argc == 3) {
     std::string dir = argv[2];
     table = dir + "/" + dict::kTableName;
     prefix = dir + "/" + dict::kPrefixIndexName;
     assoc = dir + "/" + dict::kAssocIndexName;
-  } else if (argc == 5) {
+    // The finer index is optional: checked when the folder has one.
+    struct stat st;
+    std::string path = dir + "/" + dict::kFinerIndexName;
+    if (stat(path.c_str(), &st) == 0 || errno != ENOENT) finer = path;
+  } else if (argc == 5 || argc == 6) {
     table = argv[2];
     prefix = argv[3];
     assoc = argv[4];
+    if (argc == 6) finer = argv[5];
   } else {
     return Usage();
   }
   dict::CheckResult result;
   try {
-    result = dict::CheckDictionary(dict::ReadWholeFile(table, "code table"), dict::ReadWholeFile(prefix, "prefix index"),
+    std::string tableBytes = dict::ReadWholeFile(table, "code table");
+    result = dict::CheckDictionary(tableBytes, dict::ReadWholeFile(prefix, "prefix index"),
                                    dict::ReadWholeFile(assoc, "association index"), table, prefix, assoc);
+    if (result.ok && !finer.empty())
+      result = dict::CheckFinerIndex(tableBytes, dict::ReadWholeFile(finer, "finer index"), table, finer);
   } catch (const dict::SourceError& e) {
     std::cerr << "dictc check: " << e.what() << "\n";
     return 1;
@@ -137,7 +151,8 @@ int Check(int argc, char** argv) {
     std::cerr << "dictc check: " << result.message << "\n";
     return 1;
   }
-  std::cout << "dictc check: " << table << " and its indexes follow every rule\n";
+  std::cout << "dictc check: " << table << " and its indexes follow every rule"
+            << (finer.empty() ? " (no finer index)" : ", the finer index too") << "\n";
   return 0;
 }
 

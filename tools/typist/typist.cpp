@@ -10,9 +10,10 @@
 // --assoc offers follow-on words after each commit (the "4ChOnly" option),
 // --freq turns first-candidate frequency adjustment on ("4ChStop").
 // Natively --dict names a folder with Total_MB.txt, Total_MB.idx and
-// findindex.idx (default: the native build's dictionary, else the sample of
-// data/sample); the files are linked into a scratch device that is removed at
-// the end, so nothing is written beside them. On Windows the engine reads
+// findindex.idx, and optionally the finer index Total_MB.id3 (default: the
+// native build's dictionary, else the sample of data/sample); the files are
+// linked into a scratch device that is removed at the end, so nothing is
+// written beside them. On Windows the engine reads
 // \Windows as on the device and --dict is not accepted.
 //
 // The row is the one the device's bar shows at display scale 1: natively it is
@@ -53,6 +54,7 @@ namespace {
 
 const char16_t kTablePath[] = u"\\Windows\\Total_MB.txt";
 const char* const kDictFiles[] = {"Total_MB.txt", "Total_MB.idx", "findindex.idx"};
+const char kFinerIndexFile[] = "Total_MB.id3";  // linked too when the folder has one
 
 
 void Usage() {
@@ -87,6 +89,9 @@ class ScratchDevice {
     for (const char* f : kDictFiles) {
       if (symlink((folder + "/" + f).c_str(), (root_ + "/Windows/" + f).c_str()) != 0) return false;
     }
+    if (IsFile(folder + "/" + kFinerIndexFile) &&
+        symlink((folder + "/" + kFinerIndexFile).c_str(), (root_ + "/Windows/" + kFinerIndexFile).c_str()) != 0)
+      return false;
     SetDeviceRoot(root_);
     return true;
   }
@@ -96,6 +101,7 @@ class ScratchDevice {
   ~ScratchDevice() {
     if (root_.empty()) return;
     for (const char* f : kDictFiles) unlink((root_ + "/Windows/" + f).c_str());
+    unlink((root_ + "/Windows/" + kFinerIndexFile).c_str());
     unlink((root_ + "/Windows/TekaFreq.idx").c_str());
     unlink((root_ + "/Windows/TekaFreq.tmp").c_str());
     rmdir((root_ + "/Windows").c_str());

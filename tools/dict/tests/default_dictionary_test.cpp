@@ -1,6 +1,7 @@
 // The default dictionary of this build, typed through the engine: common
-// words come first, abbreviations and both spellings of lve work, and
-// committing a character offers its follow-on words.
+// words come first, abbreviations and both spellings of lve work,
+// committing a character offers its follow-on words, and the engine takes
+// the finer index built beside the table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +36,28 @@ class DefaultDictionaryTest : public EngineTest {
     table_ = Slurp(dir + "/Total_MB.txt");
     index_ = Slurp(dir + "/Total_MB.idx");
     assoc_ = Slurp(dir + "/findindex.idx");
+    finer_ = Slurp(dir + "/Total_MB.id3");
     ASSERT_FALSE(table_.empty()) << "no dictionary in " << dir;
     ASSERT_TRUE(WriteDeviceFile(kTablePath, table_));
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, index_));
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findindex.idx", assoc_));
+    ASSERT_TRUE(WriteDeviceFile(kFinerPath, finer_));
     LoadEngineModule();
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  }
+  // Starts the engine afresh over the same dictionary, with the finer index
+  // as given (empty: none).
+  void Reopen(const std::string& finer) {
+    UnloadEngineModule();
+    ASSERT_TRUE(WriteDeviceFile(kFinerPath, finer));
+    LoadEngineModule();
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  }
+  // Bytes of the table read into the range the engine holds.
+  static uint32_t BytesHeld() {
+    uint32_t bytes = CodeTable.rangeLength;
+    for (int i = 0; i < kRangeWindows; ++i) bytes += CodeTable.windowEnd[i] - CodeTable.windowStart[i];
+    return bytes;
   }
   // Types the letters and returns the candidates the line shows.
   std::vector<std::string> Shown(const std::string& letters) {
@@ -51,12 +68,50 @@ class DefaultDictionaryTest : public EngineTest {
     if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
     return shown;
   }
-  std::string table_, index_, assoc_;
+  static constexpr const char16_t* kFinerPath = u"\\Windows\\Total_MB.id3";
+  std::string table_, index_, assoc_, finer_;
 };
 
 TEST_F(DefaultDictionaryTest, FollowsEveryRule) {
   dict::CheckResult r = dict::CheckDictionary(table_, index_, assoc_);
   EXPECT_TRUE(r.ok) << r.message;
+  r = dict::CheckFinerIndex(table_, finer_);
+  EXPECT_TRUE(r.ok) << r.message;
+}
+
+TEST_F(DefaultDictionaryTest, TheEngineTakesItsFinerIndex) {
+  // Kept whole: one entry for each line after the size line.
+  ASSERT_NE(IndexFiles.finer, nullptr) << "the engine refused " << TEKA_DICT_DIR << "/Total_MB.id3";
+  EXPECT_GT(IndexFiles.finerCount, 100u);
+  EXPECT_EQ(size_t(IndexFiles.finerCount) + 1, size_t(std::count(finer_.begin(), finer_.end(), '\n')));
+  // The three letters whose lines lie furthest into their block.
+  std::vector<std::string> keys;
+  std::string furthest;
+  uint32_t furthestInto = 0;
+  for (uint32_t i = 0; i < IndexFiles.finerCount; ++i) {
+    std::string key(IndexFiles.finer[i].key, 3);
+    keys.push_back(key);
+    int32_t start = -1, end = -1;
+    ASSERT_TRUE(IndexFiles.FindPrefixRange(key.c_str(), &start, &end)) << key;
+    if (IndexFiles.finer[i].start - uint32_t(start) > furthestInto) {
+      furthestInto = IndexFiles.finer[i].start - uint32_t(start);
+      furthest = key;
+    }
+  }
+  ASSERT_GT(furthestInto, 32768u) << furthest;
+  // Typed first, it reads far less of its block with the index than without,
+  // and every three letters it covers show the same row either way.
+  Shown(furthest);
+  uint32_t withIndex = BytesHeld();
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& key : keys) rows.push_back(Shown(key));
+  Reopen("");
+  ASSERT_EQ(IndexFiles.finer, nullptr);
+  Shown(furthest);
+  uint32_t without = BytesHeld();
+  EXPECT_LT(withIndex * 2, without) << furthest << ": " << withIndex << " bytes read with the index, " << without << " without";
+  EXPECT_GE(without, furthestInto) << furthest;
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(Shown(keys[i]), rows[i]) << keys[i];
 }
 
 TEST_F(DefaultDictionaryTest, CommonWordsComeFirst) {

@@ -1,11 +1,12 @@
 // The checker on a small valid triple and on copies of it that each break
-// one rule the engine relies on.
+// one rule the engine relies on; the finer index, as written and broken.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "tools/dict/dict_check.h"
+#include "tools/dict/finer_index.h"
 
 namespace {
 
@@ -101,6 +102,66 @@ TEST(DictCheck, NamesEachBrokenRuleAndItsPlace) {
     EXPECT_NE(r.message.find(std::string(": ") + c.rule + ": "), std::string::npos) << c.name << ": " << r.message;
     EXPECT_NE(r.message.find(c.place), std::string::npos) << c.name << ": " << r.message;
   }
+}
+
+TEST(DictCheck, TheFinerIndexAsWrittenFollowsItsRules) {
+  // Every block counts as big here: "zho" holds lines 4 to 7.
+  std::string finer = dict::MakeFinerIndex(kTable, 0);
+  EXPECT_EQ(finer, "size 69\r\nzho 20 69\r\n");
+  dict::CheckResult r = dict::CheckFinerIndex(kTable, finer);
+  EXPECT_TRUE(r.ok) << r.message;
+  // Blocks under the default size get no line: the size line alone is valid.
+  EXPECT_EQ(dict::MakeFinerIndex(kTable), "size 69\r\n");
+  r = dict::CheckFinerIndex(kTable, "size 69\r\n");
+  EXPECT_TRUE(r.ok) << r.message;
+  // The engine reads LF line ends as well.
+  r = dict::CheckFinerIndex(kTable, "size 69\nzho 20 69\n");
+  EXPECT_TRUE(r.ok) << r.message;
+  // A prefix whose lines do not stand together gets no line.
+  const std::string split = "zha \xD6\xD0\r\nzho \xD6\xD0\r\nzha \xB9\xFA\r\nzhu \xD0\xC4\r\n";
+  EXPECT_EQ(dict::MakeFinerIndex(split, 0), "size " + std::to_string(split.size()) + "\r\nzho 8 16\r\nzhu 24 32\r\n");
+}
+
+TEST(DictCheck, NamesEachBrokenRuleOfTheFinerIndex) {
+  const struct {
+    const char* name;
+    std::string finer;
+    const char* rule;
+    const char* place;
+  } cases[] = {
+      {"empty file", "", "finer format", "line 1 (byte 0)"},
+      {"another table's size", "size 70\r\nzho 20 69\r\n", "finer size", "line 1"},
+      {"no size line", "zho 20 69\r\n", "finer format", "line 1"},
+      {"size of eleven digits", "size 00000000069\r\n", "finer format", "line 1"},
+      {"last line without line end", "size 69\r\nzho 20 69", "finer format", "line 2 (byte 9)"},
+      {"capital letter", "size 69\r\nzHo 20 69\r\n", "finer format", "line 2"},
+      {"key of two letters", "size 69\r\nzh 13 69\r\n", "finer format", "line 2"},
+      {"no end", "size 69\r\nzho 20\r\n", "finer format", "line 2"},
+      {"two blanks", "size 69\r\nzho  20 69\r\n", "finer format", "line 2"},
+      {"something after the end", "size 69\r\nzho 20 69 x\r\n", "finer format", "line 2"},
+      {"number beyond 32 bits", "size 69\r\nzho 20 4294967296\r\n", "finer format", "line 2"},
+      {"a NUL", "size 69\r\nzho 20 69\r\n" + std::string(1, '\0'), "finer format", "line 1"},
+      {"keys out of order", "size 69\r\nzho 20 69\r\nzha 20 69\r\n", "finer order", "line 3"},
+      {"a key twice", "size 69\r\nzho 20 69\r\nzho 20 69\r\n", "finer order", "line 3"},
+      {"empty range", "size 69\r\nzho 20 20\r\n", "finer range", "line 2"},
+      {"range beyond the table", "size 69\r\nzho 20 70\r\n", "finer range", "line 2"},
+      {"range starting inside a line", "size 69\r\nzho 21 69\r\n", "finer range", "line 2"},
+      {"range leaving out the last line", "size 69\r\nzho 20 57\r\n", "finer range", "line 2"},
+      {"range taking in the line before", "size 69\r\nzho 13 69\r\n", "finer range", "line 2"},
+      {"prefix no code has", "size 69\r\nzhu 20 69\r\n", "finer range", "line 2"},
+  };
+  for (const auto& c : cases) {
+    dict::CheckResult r = dict::CheckFinerIndex(kTable, c.finer);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.message.find("Total_MB.id3 "), 0u) << c.name << ": " << r.message;
+    EXPECT_NE(r.message.find(std::string(": ") + c.rule + ": "), std::string::npos) << c.name << ": " << r.message;
+    EXPECT_NE(r.message.find(c.place), std::string::npos) << c.name << ": " << r.message;
+  }
+  // A prefix whose lines resume after other codes has no range to give.
+  const std::string split = "zha \xD6\xD0\r\nzho \xD6\xD0\r\nzha \xB9\xFA\r\n";
+  dict::CheckResult r = dict::CheckFinerIndex(split, "size 24\r\nzha 0 8\r\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("resume at table line 3"), std::string::npos) << r.message;
 }
 
 }  // namespace

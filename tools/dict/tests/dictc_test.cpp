@@ -14,6 +14,7 @@
 
 #include "tools/dict/dict_build.h"
 #include "tools/dict/dict_sources.h"
+#include "tools/dict/finer_index.h"
 
 namespace {
 
@@ -92,15 +93,20 @@ TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
   EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.idx"), expected.prefixIndex);
   EXPECT_EQ(Slurp(out_ + "/findindex.idx"), expected.assocIndex);
-  EXPECT_EQ(Names(out_), (std::set<std::string>{"Total_MB.txt", "Total_MB.idx", "findindex.idx"}));
+  // The finer index of the very table written beside it.
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.id3"), dict::MakeFinerIndex(expected.table));
+  EXPECT_EQ(Names(out_), (std::set<std::string>{"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3"}));
 
   RunResult check = Dictc("check " + out_);
   EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_NE(check.output.find("the finer index too"), std::string::npos) << check.output;
   // A second build replaces the files in place, leaving no temporary file.
   Put(out_ + "/Total_MB.txt", "old");
+  Put(out_ + "/Total_MB.id3", "old");
   ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
-  EXPECT_EQ(Names(out_).size(), 3u);
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.id3"), dict::MakeFinerIndex(expected.table));
+  EXPECT_EQ(Names(out_).size(), 4u);
 }
 
 TEST_F(DictcTest, RejectsMissingSources) {
@@ -159,7 +165,7 @@ TEST_F(DictcTest, NamesFileAndLineOfAMalformedLineAndKeepsTheOldFiles) {
     EXPECT_EQ(r.exitCode, 1) << c.name;
     EXPECT_EQ(r.output.find("dictc: " + c.where), 0u) << c.name << ": " << r.output;
     EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), before) << c.name;
-    EXPECT_EQ(Names(out_).size(), 3u) << c.name;
+    EXPECT_EQ(Names(out_).size(), 4u) << c.name;
   }
   // The good versions of the same files compile.
   Put(words, goodWords);
@@ -177,6 +183,46 @@ TEST_F(DictcTest, CheckNamesTheBrokenRule) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("Total_MB.idx line 28 (byte"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("index format: the last line has no line end"), std::string::npos) << r.output;
+}
+
+TEST_F(DictcTest, CheckKnowsTheFinerIndex) {
+  ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
+  const std::string table = Slurp(out_ + "/Total_MB.txt");
+  const std::string size = "size " + std::to_string(table.size()) + "\r\n";
+  // The first line of a code of three letters or more, and the end of its last line.
+  const size_t start = table.find("\nzho") + 1;
+  size_t end = start;
+  while (end < table.size() && table.compare(end, 3, "zho") == 0) end = table.find('\n', end) + 1;
+  ASSERT_LT(start, end);
+  const std::string good = size + "zho " + std::to_string(start) + " " + std::to_string(end) + "\r\n";
+  const struct {
+    const char* name;
+    std::string finer;
+    const char* says;  // empty: the check passes
+  } cases[] = {
+      {"a range that fits", good, ""},
+      {"another table's size", "size 1\r\n", "Total_MB.id3 line 1 (byte 0): finer size: "},
+      {"a range one line short", size + "zho " + std::to_string(start) + " " + std::to_string(table.rfind('\n', end - 2) + 1) + "\r\n",
+       "Total_MB.id3 line 2 (byte "},
+      {"cut short", good.substr(0, good.size() - 2), "finer format: the last line has no line end"},
+  };
+  for (const auto& c : cases) {
+    Put(out_ + "/Total_MB.id3", c.finer);
+    for (const std::string& args : {"check " + out_, "check " + out_ + "/Total_MB.txt " + out_ + "/Total_MB.idx " + out_ +
+                                                         "/findindex.idx " + out_ + "/Total_MB.id3"}) {
+      RunResult r = Dictc(args);
+      EXPECT_EQ(r.exitCode, *c.says == 0 ? 0 : 1) << c.name << ": " << r.output;
+      EXPECT_NE(r.output.find(*c.says == 0 ? "the finer index too" : c.says), std::string::npos) << c.name << ": " << r.output;
+    }
+  }
+  // Without one the folder still checks; a finer index named but missing does not.
+  ASSERT_EQ(std::remove((out_ + "/Total_MB.id3").c_str()), 0);
+  RunResult r = Dictc("check " + out_);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("(no finer index)"), std::string::npos) << r.output;
+  r = Dictc("check " + out_ + "/Total_MB.txt " + out_ + "/Total_MB.idx " + out_ + "/findindex.idx " + out_ + "/Total_MB.id3");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot open finer index"), std::string::npos) << r.output;
 }
 
 }  // namespace
