@@ -43,7 +43,8 @@ function(teka_test name)
   endif()
 endfunction()
 
-# The default dictionary (Total_MB.txt, Total_MB.idx, findindex.idx). The
+# The default dictionary (Total_MB.txt, Total_MB.idx, findindex.idx and the
+# finer index Total_MB.id3). The
 # native configuration compiles it (tools/dict, target teka_dictionary); the
 # Windows configuration and the ARM one cannot run native tools and take the
 # native build's, so build the native configuration first.

@@ -68,8 +68,9 @@ bool Renumber(Bytes* b, const char* name, const char* number) {
   std::memcpy(b->data() + at + std::strlen(name) - 3, number, 3);
   return true;
 }
-bool MissingMember(Bytes* b) { return Renumber(b, "TekaCE.001", "008"); }
-bool NoInstallationData(Bytes* b) { return Renumber(b, "Teka.000", "009"); }
+// Numbers no file of the cabinet has.
+bool MissingMember(Bytes* b) { return Renumber(b, "TekaCE.001", "500"); }
+bool NoInstallationData(Bytes* b) { return Renumber(b, "Teka.000", "501"); }
 bool TwoMembersOneNumber(Bytes* b) { return Renumber(b, "Total_MB.003", "002"); }
 
 bool InfoSizeWrong(Bytes* b) {
