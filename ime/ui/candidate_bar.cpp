@@ -55,10 +55,31 @@ void DrawFace(HDC target, HDC source, int id, int32_t button) {
   DrawBitmap(target, source, id, &rect);
 }
 
-int DisplayTextLength() {
-  int n = 0;
-  while (n < kDisplayTextUnits && Line.displayText[n]) ++n;
-  return n;
+// Draws the candidate row in text and the spelling on the button row left
+// of the first button. A spelling wider than that room shows its end, the
+// letters typed last, and never runs under the buttons.
+void DrawBarText(HDC target, const RECT& text) {
+  const wchar_t* all = reinterpret_cast<const wchar_t*>(Line.displayText);
+  int rowLength = 0;
+  while (rowLength < kDisplayTextUnits && all[rowLength] != 0 && all[rowLength] != L'\n') ++rowLength;
+  RECT row = text;
+  DrawTextW(target, all, rowLength, &row, 0);
+  if (rowLength >= kDisplayTextUnits || all[rowLength] != L'\n') return;
+  const wchar_t* spelling = all + rowLength + 1;
+  int length = 0;
+  while (rowLength + 1 + length < kDisplayTextUnits && spelling[length] != 0) ++length;
+  TEXTMETRICW metrics;
+  if (length == 0 || !GetTextMetricsW(target, &metrics)) return;
+  // The second row starts where multi-line text would put it.
+  RECT room = {text.left, text.top + metrics.tmHeight, BarButtonRects[kBarMode].left, text.bottom};
+  const int width = room.right - room.left;
+  int first = 0;
+  SIZE extent;
+  while (first < length - 1 &&
+         GetTextExtentExPointW(target, spelling + first, length - first, 0, nullptr, nullptr, &extent) &&
+         extent.cx > width)
+    ++first;
+  DrawTextW(target, spelling + first, length - first, &room, DT_SINGLELINE | DT_NOPREFIX);
 }
 
 // Turns the input panel off through the platform's panel functions. The
@@ -214,7 +235,7 @@ void PaintCandidateBar(HWND window) {
     // The font the candidate line measured with, so the row is drawn as it was fitted.
     HFONT font = CreateBarFont(window);
     HGDIOBJ previousFont = font ? SelectObject(memory, font) : nullptr;
-    DrawTextW(memory, reinterpret_cast<const wchar_t*>(Line.displayText), DisplayTextLength(), &text, 0);
+    DrawBarText(memory, text);
     if (font) {
       SelectObject(memory, previousFont);
       DeleteObject(font);

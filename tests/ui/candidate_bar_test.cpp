@@ -1,6 +1,7 @@
 // The candidate bar: where it is made, its buttons and their edges, taps on
 // candidates, dragging, and its picture.
 #include <cstdio>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -421,17 +422,29 @@ TEST_F(CandidateBarTest, TheBarNeverTakesTheFocusFromTheApplication) {
   OpenPanel(options);
   Application app(true);
   ASSERT_EQ(GetForegroundWindow(), app.window());
-  // A new bar, made by capture mode.
-  TypeKey(VK_SPACE, {VK_CONTROL});
-  TypeKey(VK_SPACE, {VK_CONTROL});
-  ASSERT_NE(Panel.hwndBar, nullptr);
+  // A new bar, made by capture mode. While the desktop is still settling the
+  // new foreground window it can drop a chord sent through SendInput before
+  // any hotkey sees it, so a chord that changed nothing is typed once more.
+  auto switchMode = [this](int32_t english) {
+    for (int tries = 0; tries < 3 && Panel.englishMode != english; ++tries) {
+      TypeKey(VK_SPACE, {VK_CONTROL});
+      PumpUntil([english] { return Panel.englishMode == english; });
+    }
+    return Panel.englishMode == english;
+  };
+  PumpUntilSettled();
+  ASSERT_TRUE(switchMode(1));
+  ASSERT_TRUE(switchMode(0));
+  ASSERT_TRUE(PumpUntil([] { return Panel.hwndBar != nullptr; }));
   EXPECT_TRUE(IsWindowVisible(Panel.hwndBar));
   EXPECT_EQ(GetForegroundWindow(), app.window());
   // A real tap on its second candidate.
   TypeKeys({'N', 'I'});
+  ASSERT_TRUE(PumpUntil([] { return Composition() == "ni" && Line.hitBoxCount > 1; }));
   POINT p = {Line.hitBoxes[1].left + 3, (Line.hitBoxes[0].top + Line.hitBoxes[0].bottom) / 2};
   ClientToScreen(Panel.hwndBar, &p);
   ClickScreen(p);
+  PumpUntil([this] { return !Events().empty(); });
   EXPECT_THAT(Events(), ElementsAre(SentString("泥")));
   EXPECT_EQ(GetForegroundWindow(), app.window());
   EXPECT_EQ(app.Focus(), app.edit());
@@ -529,6 +542,43 @@ TEST_F(CandidateBarTest, TheTextGrowsWithTheDisplayAndNoGlyphIsClipped) {
   EXPECT_EQ(below, 0) << "no glyph reaches below the text room";
   EXPECT_GT(dark, 0);
   EXPECT_EQ(differ, 0) << "of " << compared << " pixels";
+}
+
+// A spelling wider than the room left of the buttons shows its end, so the
+// letter typed last is always seen, and no letter is ever drawn over a button.
+TEST_F(CandidateBarTest, ALongSpellingShowsItsEndAndLeavesTheButtonsAlone) {
+  InstallTable({"ma 吗"});
+  OpenPanel();
+  auto pixelsIn = [this](const PixelRect& r) {
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) pixels.push_back(BarPixel(x, y));
+    return pixels;
+  };
+  auto buttonPixels = [&] {
+    std::vector<COLORREF> pixels;
+    for (int i = 0; i < kBarButtonCount; ++i) {
+      std::vector<COLORREF> button = pixelsIn(BarButtonRects[i]);
+      pixels.insert(pixels.end(), button.begin(), button.end());
+    }
+    return pixels;
+  };
+  const PixelRect& first = BarButtonRects[kBarMode];
+  const PixelRect spellingRoom = {0, first.top, first.left, first.bottom};
+  RepaintBar();
+  const std::vector<COLORREF> plainButtons = buttonPixels();
+
+  TapText("mmmmmmmmmmmmmm");  // far wider than the room at either scale
+  ASSERT_EQ(Composition(), "mmmmmmmmmmmmmm");
+  RepaintBar();
+  const std::vector<COLORREF> fourteen = pixelsIn(spellingRoom);
+  EXPECT_EQ(buttonPixels(), plainButtons) << "no letter is drawn over a button";
+
+  TapText("i");
+  ASSERT_EQ(Composition(), "mmmmmmmmmmmmmmi");
+  RepaintBar();
+  EXPECT_NE(pixelsIn(spellingRoom), fourteen) << "the letter typed last shows";
+  EXPECT_EQ(buttonPixels(), plainButtons) << "no letter is drawn over a button";
 }
 
 TEST_F(CandidateBarTest, BitmapsThatCannotBeLoadedAreLeftOutAndTheTextStays) {

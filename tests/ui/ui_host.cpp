@@ -265,6 +265,15 @@ void UiTest::PumpUntilSettled() {
   }
 }
 
+bool UiTest::PumpUntil(const std::function<bool()>& done) {
+  for (int round = 0; round < 400 && !done(); ++round) {
+    bool any = false;
+    PumpOnce(&any);
+    Sleep(5);
+  }
+  return done();
+}
+
 bool UiTest::HotkeyHeld(UINT modifiers, UINT vk) {
   if (RegisterHotKey(probe_, kProbeHotkeyId, modifiers, vk)) {
     UnregisterHotKey(probe_, kProbeHotkeyId);

@@ -4,6 +4,7 @@
 // windows with stylus messages and types on the keyboard with SendInput.
 #pragma once
 
+#include <functional>
 #include <windows.h>
 
 #include <string>
@@ -72,6 +73,10 @@ class UiTest : public DeviceTest {
   void TypeKeys(std::initializer_list<WORD> keys);
   // Delivers posted messages until nothing new arrives.
   void PumpUntilSettled();
+  // Delivers messages until done() holds, for at most about two seconds (a
+  // busy display can hold a key back longer than the settling pause);
+  // returns done() at the end.
+  bool PumpUntil(const std::function<bool()>& done);
 
   // Whether some window holds a hotkey: it cannot be registered again.
   bool HotkeyHeld(UINT modifiers, UINT vk);
