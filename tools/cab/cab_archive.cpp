@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/cab/cab_bytes.h"
+
 namespace {
 
 const size_t kHeaderBytes = 36;
@@ -14,16 +16,10 @@ const uint16_t kReservePresent = 0x0004;
 const uint16_t kCompressionMask = 0x000F;
 const size_t kMaxNameBytes = 255;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Fits [at, at + length) inside size, without overflow.
-bool Inside(size_t at, size_t length, size_t size) { return at <= size && length <= size - at; }
-
-std::string Number(uint64_t n) { return std::to_string(n); }
+using cab_bytes::Inside;
+using cab_bytes::Number;
+using cab_bytes::U16;
+using cab_bytes::U32;
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tools/cab/cab_bytes.h"
+
 namespace {
 
 enum Section { kStrings, kDirs, kFiles, kRegHives, kRegKeys, kLinks, kSectionCount };
@@ -10,13 +12,10 @@ const char* const kSectionNames[kSectionCount] = {"STRINGS", "DIRS", "FILES", "R
 const size_t kEntryBytes[kSectionCount] = {4, 4, 12, 8, 12, 12};
 const uint16_t kLastRoot = 4;  // HKEY_USERS
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-bool Inside(size_t at, size_t length, size_t size) { return at <= size && length <= size - at; }
-std::string Number(uint64_t n) { return std::to_string(n); }
+using cab_bytes::Inside;
+using cab_bytes::Number;
+using cab_bytes::U16;
+using cab_bytes::U32;
 
 // A NUL-terminated string that takes exactly length bytes (the NUL
 // included); trailing NULs beyond the first are allowed.
