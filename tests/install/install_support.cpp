@@ -356,12 +356,19 @@ bool WriteTextFile(const std::wstring& path, const std::wstring& text) {
 
 bool WaitForFileText(const std::wstring& path, std::wstring* text, DWORD timeoutMs) {
   ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  while (!FileExists(path)) {
+  // The writer renames a finished file into place; until the rename has let go
+  // of it the file can exist yet refuse to open, so an open is tried again
+  // until the deadline rather than read as "never written".
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (;;) {
+    if (FileExists(path)) {
+      file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+      if (file != INVALID_HANDLE_VALUE) break;
+    }
     if (GetTickCount64() > deadline) return false;
     WaitPumping(20);
   }
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD size = GetFileSize(file, nullptr);
   std::wstring content(size / sizeof(wchar_t), L'\0');
   DWORD got = 0;
