@@ -32,7 +32,7 @@ const Name kModifierNames[] = {
 
 const Name kOptionNames[] = {
     {L"4ChOnly", 1003}, {L"4ChStop", 1004}, {L"DisableDefaultIME", 1009}, {L"Curfollow", 1010},
-    {L"PartialSelect", 1011},
+    {L"PartialSelect", 1011}, {L"Sentence", 1012},
 };
 
 bool Lookup(const Name* names, int count, const wchar_t* word, int* value) {

@@ -24,8 +24,8 @@
 //   expect-registered yes|no      the input method's COM class is registered
 //   expect-file PATH yes|no       a device file exists (PATH may hold blanks and %VARIABLES%)
 //   screenshot PATH        the whole screen as PNG (PATH may hold %VARIABLES%)
-//   options on|off NAME    switch 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow or PartialSelect
-//                          in the options dialog, opened with the device's options button, and
+//   options on|off NAME    switch 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow, PartialSelect or
+//                          Sentence in the options dialog, opened with the device's options button, and
 //                          press OK
 //   options cancel         open the options dialog and press Cancel
 //   panel                  tap the host's panel button (hides or shows the input panel)

@@ -501,7 +501,7 @@ const StepRow kScriptSteps[] = {
     {L"expect-registered", L"yes | no", ParseYes, RunExpectRegistered},
     {L"expect-file", L"PATH yes | no", ParsePathAndYes, RunExpectFile},
     {L"screenshot", L"PATH", ParsePath, TakeScreenshot},
-    {L"options", L"cancel | on|off 4ChOnly|4ChStop|DisableDefaultIME|Curfollow|PartialSelect", ParseOption, RunOptions},
+    {L"options", L"cancel | on|off 4ChOnly|4ChStop|DisableDefaultIME|Curfollow|PartialSelect|Sentence", ParseOption, RunOptions},
     {L"panel", L"", ParseNothing, RunPanel},
     {L"restart", L"", ParseNothing, RunRestart},
     {L"uninstall", L"", ParseNothing, RunUninstall},

@@ -163,12 +163,14 @@ void ReadEngineOptions() {
   Option4ChStop = 0;
   OptionCurfollow = 1;
   OptionPartialSelect = 1;
+  OptionSentence = 1;
   CRegistryKey key(kSettingsKey);
   uint32_t value = 0;
   if (key.ReadDword(u"4ChOnly", &value)) Option4ChOnly = int32_t(value);
   if (key.ReadDword(u"4ChStop", &value)) Option4ChStop = int32_t(value);
   if (key.ReadDword(u"Curfollow", &value)) OptionCurfollow = int32_t(value);
   if (key.ReadDword(u"PartialSelect", &value)) OptionPartialSelect = int32_t(value);
+  if (key.ReadDword(u"Sentence", &value)) OptionSentence = int32_t(value);
 }
 
 int32_t EngineHandleKey(int32_t key, char16_t* out) {

@@ -45,6 +45,6 @@ const int kEngineOutputUnits = 34;
 // Returns non-zero when the key was consumed. Paging keys while follow-on
 // words are shown (empty code) dismiss them and are not consumed.
 int32_t EngineHandleKey(int32_t key, char16_t* out);
-// Re-reads "4ChOnly", "4ChStop", "Curfollow" and "PartialSelect" with their
-// defaults (0, 0, 1, 1).
+// Re-reads "4ChOnly", "4ChStop", "Curfollow", "PartialSelect" and "Sentence"
+// with their defaults (0, 0, 1, 1, 1).
 void ReadEngineOptions();

@@ -20,6 +20,7 @@
 #define IDC_OPTION_DISABLE_DEFAULT_IME 1009  // check box: take the default IME out of use
 #define IDC_OPTION_CURFOLLOW 1010            // check box: caret following
 #define IDC_OPTION_PARTIAL_SELECT 1011       // check box: partial selection
+#define IDC_OPTION_SENTENCE 1012             // check box: whole sentences typed as one spelling
 #define IDC_OPTION_LABEL (-1)                // the combo box's label (stored as 0xFFFF)
 
 // Strings: the input method's display name.

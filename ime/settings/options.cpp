@@ -5,5 +5,6 @@ int32_t Option4ChStop = 0;
 int32_t OptionCurfollow = 0;
 int32_t OptionDisableDefaultIME = 0;
 int32_t OptionPartialSelect = 1;
+int32_t OptionSentence = 1;
 
 const char16_t kSettingsKey[] = u"SOFTWARE\\TekaCE";

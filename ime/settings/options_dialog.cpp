@@ -1,6 +1,6 @@
 // Opening reads the stored options over the process's flags (a missing value
 // leaves its flag as it is) and ticks the boxes; OK takes the boxes into the
-// flags, stores all five and applies the default IME option; Cancel only
+// flags, stores all six and applies the default IME option; Cancel only
 // closes.
 #include "ime/settings/options_dialog.h"
 
@@ -26,6 +26,7 @@ const OptionBox kOptionBoxes[] = {
     {IDC_OPTION_DISABLE_DEFAULT_IME, u"DisableDefaultIME", &OptionDisableDefaultIME},
     {IDC_OPTION_CURFOLLOW, u"Curfollow", &OptionCurfollow},
     {IDC_OPTION_PARTIAL_SELECT, u"PartialSelect", &OptionPartialSelect},
+    {IDC_OPTION_SENTENCE, u"Sentence", &OptionSentence},
 };
 
 const int kNameUnits = 256;

@@ -1,4 +1,4 @@
-// The options dialog (template 106 of TekaCE): five check boxes for the
+// The options dialog (template 106 of TekaCE): six check boxes for the
 // option flags and a combo box that names the input method.
 #pragma once
 

@@ -60,6 +60,7 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   EXPECT_STREQ(StepName(cancel), L"options");
   EXPECT_EQ(cancel.index, 0) << "no check box: only Cancel is pressed";
   EXPECT_EQ(Parse(L"options off PartialSelect").index, 1011);
+  EXPECT_EQ(Parse(L"options on Sentence").index, 1012);
 
   EXPECT_EQ(Parse(L"expect-bar home").index, kBarAtHome);
   ScriptStep at = Parse(L"expect-bar 10 156");

@@ -356,11 +356,13 @@ TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   // The options dialog stores new values meanwhile; "4ChOnly" is absent.
   SetOption(u"4ChStop", 1);
   SetOption(u"Curfollow", 0);
+  SetOption(u"Sentence", 2);
   Type("d");
   EXPECT_EQ(Option4ChOnly, 0);
   EXPECT_EQ(Option4ChStop, 1);
   EXPECT_EQ(OptionCurfollow, 0);
   EXPECT_EQ(OptionPartialSelect, 0);
+  EXPECT_EQ(OptionSentence, 2);
   // Not at five letters.
   SetOption(u"4ChStop", 0);
   SetOption(u"4ChOnly", 1);
@@ -379,6 +381,7 @@ TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   EXPECT_EQ(Option4ChStop, 0);
   EXPECT_EQ(OptionCurfollow, 1);
   EXPECT_EQ(OptionPartialSelect, 1);
+  EXPECT_EQ(OptionSentence, 1);
 }
 
 TEST_F(CompositionTest, WithoutATableLettersStillCompose) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/host/teka_fixture.h"
@@ -11,10 +12,10 @@
 
 namespace {
 
-const int kOptions = 5;
-const int kBoxes[kOptions] = {1003, 1004, 1009, 1010, 1011};
+const int kOptions = 6;
+const int kBoxes[kOptions] = {1003, 1004, 1009, 1010, 1011, 1012};
 const char16_t* const kValues[kOptions] = {u"4ChOnly", u"4ChStop", u"DisableDefaultIME", u"Curfollow",
-                                           u"PartialSelect"};
+                                           u"PartialSelect", u"Sentence"};
 const int32_t kAbsent = -1;
 
 std::string DwordBytes(uint32_t v) {
@@ -109,7 +110,7 @@ class OptionsDialogTest : public TekaObjectTest {
       }
     }
   }
-  int32_t preset_[kOptions] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
+  int32_t preset_[kOptions] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
 };
 
 struct ControlRow {
@@ -132,6 +133,7 @@ const ControlRow kTemplate[] = {
     {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, L"Button", L"光标跟随", {4, 49, 72, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1011, L"Button", L"分词选择", {4, 60, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1012, L"Button", L"整句输入", {4, 71, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 const int kTemplateControls = int(sizeof kTemplate / sizeof kTemplate[0]);
 
@@ -208,20 +210,28 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
     }
     control = GetWindow(control, GW_HWNDNEXT);
   }
-  EXPECT_EQ(control, nullptr) << "no control beyond the template's nine";
+  EXPECT_EQ(control, nullptr) << "no control beyond the template's ten";
 
-  // The last box shares the buttons' row: its label is whole and it stays
-  // clear of OK.
-  HWND partial = run.Item(1011);
-  RECT box = InDialog(dialog, partial);
-  EXPECT_LE(box.right, InDialog(dialog, run.Item(IDOK)).left);
-  HDC dc = GetDC(partial);
-  HGDIOBJ old = SelectObject(dc, hfont);
-  SIZE label = {};
-  GetTextExtentPoint32W(dc, L"分词选择", 4, &label);
-  SelectObject(dc, old);
-  ReleaseDC(partial, dc);
-  EXPECT_LE(label.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4, box.right - box.left);
+  // The last two boxes lie left of the buttons, one under the other: each
+  // label is whole, each box clear of OK, and both inside the dialog.
+  RECT ok = InDialog(dialog, run.Item(IDOK));
+  RECT previous = {};
+  for (const auto& last : {std::make_pair(1011, L"分词选择"), std::make_pair(1012, L"整句输入")}) {
+    SCOPED_TRACE(last.first);
+    HWND item = run.Item(last.first);
+    RECT box = InDialog(dialog, item);
+    EXPECT_LE(box.right, ok.left);
+    EXPECT_GE(box.top, previous.bottom);
+    EXPECT_LE(box.bottom, client.bottom);
+    previous = box;
+    HDC dc = GetDC(item);
+    HGDIOBJ old = SelectObject(dc, hfont);
+    SIZE label = {};
+    GetTextExtentPoint32W(dc, last.second, 4, &label);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    EXPECT_LE(label.cx + GetSystemMetrics(SM_CXMENUCHECK) + 4, box.right - box.left);
+  }
 
   // The combo box lists the input method's name, selected.
   HWND names = run.Item(1008);
@@ -313,9 +323,10 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
 
 struct DialogCase {
   const char* name;
-  int32_t preset[kOptions];  // 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow, PartialSelect; kAbsent: not stored
+  int32_t preset[kOptions];  // 4ChOnly, 4ChStop, DisableDefaultIME, Curfollow, PartialSelect, Sentence;
+                             // kAbsent: not stored
   bool panel;                // a panel window was made before the dialog opens
-  int ticks[kOptions];       // boxes 1003, 1004, 1009, 1010, 1011 at opening
+  int ticks[kOptions];       // boxes 1003, 1004, 1009, 1010, 1011, 1012 at opening
   int clicks[kOptions];      // boxes clicked, 0 ends the list
   bool chooseName;           // the combo box's entry chosen
   int button;
@@ -328,32 +339,38 @@ void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 const int32_t A = kAbsent;
 const DialogCase kDialogCases[] = {
     // At load only the takeover has set a flag: DisableDefaultIME, to 1;
-    // partial selection is on from the start.
-    {"NothingStoredNoPanelCancel", {A, A, A, A, A}, false, {0, 0, 1, 0, 1}, {}, false, IDCANCEL, {A, A, A, A, A},
-     u"_myime.dll"},
+    // partial selection and sentences are on from the start.
+    {"NothingStoredNoPanelCancel", {A, A, A, A, A, A}, false, {0, 0, 1, 0, 1, 1}, {}, false, IDCANCEL,
+     {A, A, A, A, A, A}, u"_myime.dll"},
     // Making the panel window sets the engine's defaults.
-    {"NothingStoredPanelMadeOk", {A, A, A, A, A}, true, {0, 0, 1, 1, 1}, {}, false, IDOK, {0, 0, 1, 1, 1},
+    {"NothingStoredPanelMadeOk", {A, A, A, A, A, A}, true, {0, 0, 1, 1, 1, 1}, {}, false, IDOK, {0, 0, 1, 1, 1, 1},
      u"_myime.dll"},
-    {"NothingStoredNoPanelOk", {A, A, A, A, A}, false, {0, 0, 1, 0, 1}, {}, false, IDOK, {0, 0, 1, 0, 1},
+    {"NothingStoredNoPanelOk", {A, A, A, A, A, A}, false, {0, 0, 1, 0, 1, 1}, {}, false, IDOK, {0, 0, 1, 0, 1, 1},
      u"_myime.dll"},
-    {"StoredValuesTickTheBoxes", {1, 1, 0, 0, 0}, false, {1, 1, 0, 0, 0}, {}, false, IDCANCEL, {1, 1, 0, 0, 0},
-     u"msime.dll"},
-    {"StoredValuesOverThePanelDefaults", {1, A, A, A, A}, true, {1, 0, 1, 1, 1}, {}, false, IDCANCEL,
-     {1, A, A, A, A}, u"_myime.dll"},
-    {"NonZeroIsStoredAsOne", {7, 0, 2, 0x100, 5}, false, {1, 0, 1, 1, 1}, {}, false, IDOK, {1, 0, 1, 1, 1},
-     u"_myime.dll"},
-    {"ClicksAreStoredAtOk", {0, 0, 1, 1, 1}, false, {0, 0, 1, 1, 1}, {1003, 1004, 1010, 1011}, false, IDOK,
-     {1, 1, 1, 0, 0}, u"_myime.dll"},
-    {"PartialSelectStoredOffIsTickedOnAtOk", {A, A, A, A, 0}, true, {0, 0, 1, 1, 0}, {1011}, false, IDOK,
-     {0, 0, 1, 1, 1}, u"_myime.dll"},
-    {"UntickingRestoresTheSavedName", {0, 0, 1, 1, 0}, false, {0, 0, 1, 1, 0}, {1009}, false, IDOK,
-     {0, 0, 0, 1, 0}, u"msime.dll"},
-    {"TickingReplacesTheName", {0, 0, 0, 1, 0}, false, {0, 0, 0, 1, 0}, {1009, 1011}, false, IDOK,
-     {0, 0, 1, 1, 1}, u"_myime.dll"},
-    {"CancelAfterClicksStoresNothing", {A, A, A, A, A}, true, {0, 0, 1, 1, 1}, {1003, 1009, 1010, 1011}, false,
-     IDCANCEL, {A, A, A, A, A}, u"_myime.dll"},
-    {"ChoosingTheNameChangesNothing", {A, 1, A, A, A}, false, {0, 1, 1, 0, 1}, {}, true, IDCANCEL,
-     {A, 1, A, A, A}, u"_myime.dll"},
+    {"StoredValuesTickTheBoxes", {1, 1, 0, 0, 0, 0}, false, {1, 1, 0, 0, 0, 0}, {}, false, IDCANCEL,
+     {1, 1, 0, 0, 0, 0}, u"msime.dll"},
+    {"StoredValuesOverThePanelDefaults", {1, A, A, A, A, A}, true, {1, 0, 1, 1, 1, 1}, {}, false, IDCANCEL,
+     {1, A, A, A, A, A}, u"_myime.dll"},
+    {"NonZeroIsStoredAsOne", {7, 0, 2, 0x100, 5, 3}, false, {1, 0, 1, 1, 1, 1}, {}, false, IDOK,
+     {1, 0, 1, 1, 1, 1}, u"_myime.dll"},
+    {"ClicksAreStoredAtOk", {0, 0, 1, 1, 1, 1}, false, {0, 0, 1, 1, 1, 1}, {1003, 1004, 1010, 1011}, false, IDOK,
+     {1, 1, 1, 0, 0, 1}, u"_myime.dll"},
+    {"PartialSelectStoredOffIsTickedOnAtOk", {A, A, A, A, 0, A}, true, {0, 0, 1, 1, 0, 1}, {1011}, false, IDOK,
+     {0, 0, 1, 1, 1, 1}, u"_myime.dll"},
+    {"SentenceUntickedIsStoredOffAtOk", {A, A, A, A, A, A}, true, {0, 0, 1, 1, 1, 1}, {1012}, false, IDOK,
+     {0, 0, 1, 1, 1, 0}, u"_myime.dll"},
+    {"SentenceStoredOffIsTickedOnAtOk", {A, A, A, A, A, 0}, false, {0, 0, 1, 0, 1, 0}, {1012}, false, IDOK,
+     {0, 0, 1, 0, 1, 1}, u"_myime.dll"},
+    {"SentenceClickedThenCancelStoresNothing", {A, A, A, A, A, 1}, true, {0, 0, 1, 1, 1, 1}, {1012}, false,
+     IDCANCEL, {A, A, A, A, A, 1}, u"_myime.dll"},
+    {"UntickingRestoresTheSavedName", {0, 0, 1, 1, 0, 0}, false, {0, 0, 1, 1, 0, 0}, {1009}, false, IDOK,
+     {0, 0, 0, 1, 0, 0}, u"msime.dll"},
+    {"TickingReplacesTheName", {0, 0, 0, 1, 0, 1}, false, {0, 0, 0, 1, 0, 1}, {1009, 1011}, false, IDOK,
+     {0, 0, 1, 1, 1, 1}, u"_myime.dll"},
+    {"CancelAfterClicksStoresNothing", {A, A, A, A, A, A}, true, {0, 0, 1, 1, 1, 1}, {1003, 1009, 1010, 1011, 1012},
+     false, IDCANCEL, {A, A, A, A, A, A}, u"_myime.dll"},
+    {"ChoosingTheNameChangesNothing", {A, 1, A, A, A, A}, false, {0, 1, 1, 0, 1, 1}, {}, true, IDCANCEL,
+     {A, 1, A, A, A, A}, u"_myime.dll"},
 };
 
 class OptionsDialogCaseTest : public OptionsDialogTest, public ::testing::WithParamInterface<DialogCase> {
@@ -425,6 +442,7 @@ TEST_F(MissingValueTest, KeepsTheFlagOfTheLastOpening) {
   EXPECT_EQ(StoredDword(u"DisableDefaultIME"), 1);
   EXPECT_EQ(StoredDword(u"Curfollow"), 0);
   EXPECT_EQ(StoredDword(u"PartialSelect"), 1);
+  EXPECT_EQ(StoredDword(u"Sentence"), 1);
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ const ControlCase kControls[] = {
     {1009, 0x80, L"Button", 4, 38, 127, 10, L"禁止系统默认IME输入法", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, 0x80, L"Button", 4, 49, 72, 10, L"光标跟随", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1011, 0x80, L"Button", 4, 60, 46, 10, L"分词选择", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1012, 0x80, L"Button", 4, 71, 46, 10, L"整句输入", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 const int kControlCount = sizeof kControls / sizeof kControls[0];
 

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "ime/settings/options.h"
+#include "platform/platform.h"
+#include "tests/support/registry_helpers.h"
+
 const char16_t kTablePath[] = u"\\Windows\\Total_MB.txt";
 const char16_t kIndexPath[] = u"\\Windows\\Total_MB.idx";
 
@@ -35,10 +39,15 @@ void EngineTest::SetUp() {
   converter_.Create();
   converter_.SetCodePage(936);
   ActiveConverter = &converter_;
+  // The engine as it is without sentence input, in memory and as the next
+  // reading of the options finds it; the tests of sentence input turn it on.
+  OptionSentence = 0;
+  PresetRegistryValue(kSettingsKey, u"Sentence", kRegDword, std::string(4, '\0'));
 }
 
 void EngineTest::TearDown() {
   ActiveConverter = nullptr;
+  OptionSentence = 1;
   UnloadEngineModule();
   converter_.Destroy();
   DeviceTest::TearDown();

@@ -26,6 +26,7 @@ struct TableFiles {
 TableFiles MakeTable(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n",
                      const std::string& indexEnd = "\r\n");
 
+// Sentence input is off in memory and in the settings key.
 class EngineTest : public DeviceTest {
  protected:
   void SetUp() override;

@@ -141,9 +141,9 @@ struct KeyResult {
 };
 
 // The engine with a bar, a fresh code table device, an empty composition and
-// the options at their defaults, but for partial selection: the settings key
-// holds only "PartialSelect" 0, so the plain engine is what these tests see
-// unless they switch it on.
+// the options at their defaults, but for partial selection and sentences: the
+// settings key holds only "PartialSelect" 0 and "Sentence" 0, so the plain
+// engine is what these tests see unless they switch them on.
 class KeyEngineTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -154,6 +154,8 @@ class KeyEngineTest : public EngineTest {
     OptionCurfollow = 1;
     OptionPartialSelect = 0;
     SetOption(u"PartialSelect", 0);
+    OptionSentence = 0;
+    SetOption(u"Sentence", 0);
     codeBuffer[0] = 0;
     pageOffset = 0;
     shownCount = 0;
@@ -170,6 +172,7 @@ class KeyEngineTest : public EngineTest {
     bar_.Close();
     DeleteRegistryTree(kSettingsKey);
     OptionPartialSelect = 1;
+    OptionSentence = 1;
     EngineTest::TearDown();
   }
 

@@ -226,20 +226,21 @@ TEST_F(SipWindowTest, AKeyAnotherProgramHoldsIsSimplyNotCaptured) {
 TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
   const struct {
     PanelOptions stored;
-    int assoc, freqAdjust, curfollow, partialSelect;
+    int assoc, freqAdjust, curfollow, partialSelect, sentence;
   } cases[] = {
-      {{-1, -1, -1, -1}, 0, 0, 1, 1},  // no values: the defaults
-      {{1, 1, 0, 0}, 1, 1, 0, 0},
-      {{0, 5, 1, 3}, 0, 5, 1, 3},
+      {{-1, -1, -1, -1, -1}, 0, 0, 1, 1, 1},  // no values: the defaults
+      {{1, 1, 0, 0, 0}, 1, 1, 0, 0, 0},
+      {{0, 5, 1, 3, 9}, 0, 5, 1, 3, 9},
   };
   for (const auto& c : cases) {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
-    Option4ChOnly = Option4ChStop = OptionCurfollow = OptionPartialSelect = 7;
+    Option4ChOnly = Option4ChStop = OptionCurfollow = OptionPartialSelect = OptionSentence = 7;
     OpenPanel(c.stored);
     EXPECT_EQ(Option4ChOnly, c.assoc);
     EXPECT_EQ(Option4ChStop, c.freqAdjust);
     EXPECT_EQ(OptionCurfollow, c.curfollow);
     EXPECT_EQ(OptionPartialSelect, c.partialSelect);
+    EXPECT_EQ(OptionSentence, c.sentence);
     ClosePanel();
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
   }

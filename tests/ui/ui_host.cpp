@@ -91,6 +91,7 @@ void UiTest::TearDown() {
   DeleteSettings();
   Option4ChOnly = Option4ChStop = OptionCurfollow = 0;
   OptionPartialSelect = 1;
+  OptionSentence = 1;
   EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
   DeviceTest::TearDown();
 }
@@ -140,7 +141,8 @@ void UiTest::WriteOptions(const PanelOptions& options) {
   } values[] = {{L"4ChOnly", options.assoc},
                 {L"4ChStop", options.freqAdjust},
                 {L"Curfollow", options.curfollow},
-                {L"PartialSelect", options.partialSelect}};
+                {L"PartialSelect", options.partialSelect},
+                {L"Sentence", options.sentence}};
   for (const auto& v : values) {
     if (v.value < 0) continue;
     const DWORD data = static_cast<DWORD>(v.value);

@@ -25,6 +25,7 @@ struct PanelOptions {
   int freqAdjust = -1; // "4ChStop"
   int curfollow = -1;  // "Curfollow"
   int partialSelect = 0;  // "PartialSelect": these tests run with it off unless they say otherwise
+  int sentence = 0;       // "Sentence": off unless a test says otherwise
 };
 
 class UiTest : public DeviceTest {
