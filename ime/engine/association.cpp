@@ -10,6 +10,7 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
+#include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "platform/platform.h"
 
@@ -235,27 +236,32 @@ void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) 
   *end = ParseAssocOffset(b2 + 1, lf - 1);
 }
 
-void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to) {
-  if (rangeBuffer == nullptr || list == nullptr || key == nullptr || key[0] == 0) return;
+void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_t start, uint32_t end) {
+  if (!reader.IsOpen() || list == nullptr || key == nullptr || key[0] == 0) return;
   const size_t keyLength = strlen(key);
   SeenList seen;
   seen.text[0] = 0;
   seen.length = 0;
   seen.count = 0;
   int count = 0;
-  uint32_t rangeEnd = to < rangeTotal ? to : rangeTotal;
-  uint32_t lineAt = from;
+  uint32_t lineAt = start;
   // Line by line, in the order of the range: the first occurrence of the key
   // that starts a character of the line's text (after its first blank) and
   // has a continuation up to the line's CR LF gives one text.
-  while (lineAt < rangeEnd && count < kMaxAssociations) {
-    uint32_t lfAt = FindByte('\n', lineAt, rangeEnd);
-    bool hasLf = lfAt < rangeEnd;
-    // A last line without a line end has no text.
-    if (!hasLf) break;
-    const char* line = rangeBuffer + lineAt;
-    const char* lf = rangeBuffer + lfAt;
-    uint32_t next = lfAt + 1;
+  while (lineAt < end && count < kMaxAssociations) {
+    uint32_t avail = 0;
+    const char* line = reader.BytesAt(lineAt, end, &avail);
+    if (line == nullptr) break;
+    const char* lf = static_cast<const char*>(memchr(line, '\n', avail));
+    if (lf == nullptr) {
+      // A last line without a line end has no text; nor has a line longer
+      // than a slot holds, which is passed over unless a NUL ends the range.
+      if (lineAt + avail >= end || memchr(line, 0, avail) != nullptr) break;
+      uint32_t lfAt = reader.FindByte('\n', lineAt + avail, end);
+      lineAt = lfAt < end ? lfAt + 1 : end;
+      continue;
+    }
+    uint32_t next = lineAt + uint32_t(lf - line) + 1;
     // A NUL ends the range: every byte of a line is looked at once, on the
     // way to its blank, its characters or its continuation.
     const char* blank = line;
@@ -317,7 +323,7 @@ void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_
 void EngineAfterCommit(const char16_t* text) {
   if (text == nullptr || text[0] == 0 || IndexFiles.associationText == nullptr) return;
   // A commit that left letters spelled shows their candidates, not follow-on words.
-  if (codeBuffer[0] != 0) return;
+  if (Engine.codeBuffer[0] != 0) return;
   int units = 0;
   while (text[units] != 0 && units <= kMaxCommittedUnits) ++units;
   if (units > kMaxCommittedUnits) return;
@@ -330,23 +336,8 @@ void EngineAfterCommit(const char16_t* text) {
   IndexFiles.FindAssocRange(key, &start, &end);
   // Unsigned, so a failed lookup (-1) never passes.
   if (uint32_t(end) <= uint32_t(start)) return;
-
-  // Phrases within the range held for the last code are read from it (and
-  // stay read for the next keys).
-  if (CodeTable.rangeBuffer != nullptr && CodeTable.rangeReusable && !CodeTable.rangeFailed &&
-      uint32_t(start) >= CodeTable.rangeStart && uint32_t(end) <= CodeTable.rangeStart + CodeTable.rangeTotal) {
-    CodeTable.FillAssociations(&CandidateList, key, uint32_t(start) - CodeTable.rangeStart,
-                               uint32_t(end) - CodeTable.rangeStart);
-    if (CandidateList.Count() > 0) BuildCandidateLine();
-    return;
-  }
-  // Otherwise borrow the table object: the range and the cursor of the last
-  // code lookup are set aside and put back, so paging still reads that code.
-  HeldRange saved;
-  CodeTable.SetAside(&saved);
-  if (CodeTable.HoldRange(start, end)) {
-    CodeTable.FillAssociations(&CandidateList, key);
-    if (CandidateList.Count() > 0) BuildCandidateLine();
-  }
-  CodeTable.PutBack(saved);
+  // The phrases are read through the table's reader at their own offsets;
+  // the engine's cursor is not touched, so paging still reads the last code.
+  CodeTable.FillAssociations(&CandidateList, key, uint32_t(start), uint32_t(end));
+  if (CandidateList.Count() > 0) BuildCandidateLine();
 }

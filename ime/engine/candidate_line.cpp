@@ -112,14 +112,14 @@ void SetCompositionText(const char* code) {
 }
 
 void BuildCandidateLine() {
-  shownCount = 0;
+  Engine.shownCount = 0;
   char16_t text[kCandidateUnits];
   char16_t label[kLabelUnits];
   for (int i = 0; i < CandidateList.Count(); ++i) {
     if (!CandidateList.GetText(i, text)) break;
     FormatCandidateLabel(i, text, label);
     if (!AppendCandidateLabel(label)) break;
-    ++shownCount;
+    ++Engine.shownCount;
   }
   FinishCandidateLine();
 }

@@ -64,7 +64,7 @@ char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
 
 CIndexFiles::CIndexFiles()
     : associationText(nullptr), prefixText(nullptr), assocOrder(nullptr), assocCount(0), assocStride(1), finer(nullptr),
-      finerCount(0) {}
+      finerCount(0), finerFit(nullptr) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -80,6 +80,8 @@ void CIndexFiles::FreeAll() {
   free(finer);
   finer = nullptr;
   finerCount = 0;
+  free(finerFit);
+  finerFit = nullptr;
 }
 
 namespace {
@@ -114,6 +116,8 @@ bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
   free(finer);
   finer = nullptr;
   finerCount = 0;
+  free(finerFit);
+  finerFit = nullptr;
   uint32_t length = 0;
   char* text = LoadWholeFile(path, kShareRead, &length);
   if (text == nullptr) return false;
@@ -148,33 +152,39 @@ bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
   }
   ok = ok && *p == 0 && n > 0 && uint32_t(p - text) == length;
   free(text);
-  if (!ok) {
+  uint8_t* fit = ok ? static_cast<uint8_t*>(calloc(n, 1)) : nullptr;
+  if (fit == nullptr) {
     free(entries);
     return false;
   }
   finer = entries;
   finerCount = n;
+  finerFit = fit;
   return true;
 }
 
-bool CIndexFiles::FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const {
-  if (finer == nullptr || code == nullptr || code[0] == 0 || code[1] == 0 || code[2] == 0) return false;
+int32_t CIndexFiles::FindFinerEntry(const char* code) const {
+  if (finer == nullptr || code == nullptr || code[0] == 0 || code[1] == 0 || code[2] == 0) return -1;
   uint32_t low = 0, high = finerCount;
   while (low < high) {
     uint32_t mid = low + (high - low) / 2;
     int c = memcmp(finer[mid].key, code, 3);
-    if (c == 0) {
-      *start = finer[mid].start;
-      *end = finer[mid].end;
-      return true;
-    }
+    if (c == 0) return int32_t(mid);
     if (c < 0) {
       low = mid + 1;
     } else {
       high = mid;
     }
   }
-  return false;
+  return -1;
+}
+
+bool CIndexFiles::FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const {
+  int32_t i = FindFinerEntry(code);
+  if (i < 0) return false;
+  *start = finer[i].start;
+  *end = finer[i].end;
+  return true;
 }
 
 bool CIndexFiles::LoadPrefixIndex(const char16_t* path) {
@@ -204,253 +214,186 @@ bool CIndexFiles::FindPrefixRange(const char* code, int32_t* start, int32_t* end
   return *start != -1;
 }
 
-// ---- CCodeTable ----------------------------------------------------------------
+// ---- CRangeReader --------------------------------------------------------------
 
 namespace {
 
-// The held range is read in pieces of this size, as far as a lookup needs,
-// so that a big block costs only what its first page lies in.
-const uint32_t kReadPiece = 8192;
-
-void ForgetSeeks(char* seekCode, uint32_t* seekPos) {
-  seekCode[0] = 0;
-  for (int i = 0; i <= kMaxCodeLetters; ++i) seekPos[i] = kSeekUnknown;
-}
+const uint32_t kSlotBytes = kReadPiece + kPieceOverlap;
 
 }  // namespace
 
-CCodeTable::CCodeTable()
-    : rangeBuffer(nullptr),
-      rangeLength(0),
-      file(InvalidFileHandle()),
-      cursor(nullptr),
-      codeKey{},
-      rangeTotal(0),
-      rangeStart(0),
-      rangeReusable(false),
-      rangeFailed(false),
-      windowStart{},
-      windowEnd{},
-      nextWindow(0),
-      lastPieceBytes(0),
-      seekCode{},
-      seekPos{} {
-  ForgetSeeks(seekCode, seekPos);
-}
+CRangeReader::CRangeReader()
+    : file(InvalidFileHandle()),
+      fileSize(0),
+      failed(false),
+      bytesRead(0),
+      slots(nullptr),
+      pieceStart{},
+      pieceLength{},
+      pieceUse{},
+      useClock(0) {}
 
-CCodeTable::~CCodeTable() {
+CRangeReader::~CRangeReader() {
   Close();
-  FreeRange();
+  FreePieces();
 }
 
-void CCodeTable::Close() {
-  if (file != InvalidFileHandle()) CloseFileHandle(file);
-  file = InvalidFileHandle();
-}
-
-void CCodeTable::FreeRange() {
-  free(rangeBuffer);
-  rangeBuffer = nullptr;
-  rangeLength = 0;
-  rangeTotal = 0;
-  rangeStart = 0;
-  rangeReusable = false;
-  rangeFailed = false;
-  for (int w = 0; w < kRangeWindows; ++w) windowStart[w] = windowEnd[w] = 0;
-  nextWindow = 0;
-  cursor = nullptr;  // the cursor points into the buffer
-  ForgetSeeks(seekCode, seekPos);
-}
-
-void CCodeTable::SetAside(HeldRange* saved) {
-  saved->buffer = rangeBuffer;
-  saved->length = rangeLength;
-  saved->total = rangeTotal;
-  saved->start = rangeStart;
-  saved->reusable = rangeReusable;
-  saved->failed = rangeFailed;
-  memcpy(saved->windowStart, windowStart, sizeof(windowStart));
-  memcpy(saved->windowEnd, windowEnd, sizeof(windowEnd));
-  saved->nextWindow = nextWindow;
-  saved->cursor = cursor;
-  memcpy(saved->seekCode, seekCode, sizeof(seekCode));
-  memcpy(saved->seekPos, seekPos, sizeof(seekPos));
-  rangeBuffer = nullptr;
-  FreeRange();
-}
-
-void CCodeTable::PutBack(const HeldRange& saved) {
-  FreeRange();
-  rangeBuffer = saved.buffer;
-  rangeLength = saved.length;
-  rangeTotal = saved.total;
-  rangeStart = saved.start;
-  rangeReusable = saved.reusable;
-  rangeFailed = saved.failed;
-  memcpy(windowStart, saved.windowStart, sizeof(windowStart));
-  memcpy(windowEnd, saved.windowEnd, sizeof(windowEnd));
-  nextWindow = saved.nextWindow;
-  cursor = saved.cursor;
-  memcpy(seekCode, saved.seekCode, sizeof(seekCode));
-  memcpy(seekPos, saved.seekPos, sizeof(seekPos));
-}
-
-bool CCodeTable::Open(const char16_t* path) {
-  // The page on show may still be read on (paging) after the table is
-  // opened again: finish its range from the file it came from, and never
-  // take it for a range of the new one.
-  if (rangeBuffer != nullptr && rangeReusable) {
-    while (rangeLength < rangeTotal && ReadEnd(rangeLength) > 0) {
-    }
-    rangeReusable = false;
-  }
+bool CRangeReader::Open(const char16_t* path) {
   Close();
   file = OpenExistingForRead(path, kShareRead);
-  return file != InvalidFileHandle();
+  if (file == InvalidFileHandle()) return false;
+  if (!QueryFileSize(file, &fileSize)) fileSize = 0;
+  return true;
 }
 
-bool CCodeTable::ReadPieceAt(uint32_t at, uint32_t limit) {
-  if (rangeBuffer == nullptr || !rangeReusable || rangeFailed || at >= limit || limit > rangeTotal) return false;
-  uint32_t want = limit - at;
-  if (want > kReadPiece) want = kReadPiece;
+void CRangeReader::Close() {
+  if (file != InvalidFileHandle()) CloseFileHandle(file);
+  file = InvalidFileHandle();
+  fileSize = 0;
+  failed = false;
+  bytesRead = 0;
+  // What was read belongs to the file closed.
+  for (int s = 0; s < kPieceSlots; ++s) pieceLength[s] = 0;
+}
+
+void CRangeReader::FreePieces() {
+  free(slots);
+  slots = nullptr;
+  for (int s = 0; s < kPieceSlots; ++s) pieceLength[s] = 0;
+}
+
+int CRangeReader::ReadPieceAt(uint32_t piece) {
+  if (file == InvalidFileHandle() || failed || piece >= fileSize) return -1;
+  if (slots == nullptr) slots = static_cast<char*>(malloc(size_t(kPieceSlots) * kSlotBytes));
+  if (slots == nullptr) return -1;
+  // A free slot, else the one used longest ago.
+  int slot = 0;
+  for (int s = 0; s < kPieceSlots; ++s) {
+    if (pieceLength[s] == 0) {
+      slot = s;
+      break;
+    }
+    if (pieceUse[s] < pieceUse[slot]) slot = s;
+  }
+  uint32_t want = fileSize - piece < kSlotBytes ? fileSize - piece : kSlotBytes;
   uint32_t got = 0;
-  // The association step may have moved the file pointer: place it each time.
-  if (!SeekFileTo(file, rangeStart + at) || !ReadFileBytes(file, rangeBuffer + at, want, &got)) got = 0;
-  if (got > want) got = 0;
-  // A short read ends the range where it stopped.
-  if (got != want) rangeFailed = true;
-  lastPieceBytes = got;
-  return got > 0;
+  char* into = slots + size_t(slot) * kSlotBytes;
+  if (!SeekFileTo(file, piece) || !ReadFileBytes(file, into, want, &got) || got > want) got = 0;
+  // A short read keeps what came and reads nothing more of the file.
+  if (got != want) failed = true;
+  bytesRead = UINT32_MAX - bytesRead < got ? UINT32_MAX : bytesRead + got;
+  pieceLength[slot] = got;
+  if (got == 0) return -1;
+  pieceStart[slot] = piece;
+  pieceUse[slot] = ++useClock;
+  return slot;
 }
 
-uint32_t CCodeTable::ReadEnd(uint32_t offset) {
-  for (;;) {
-    if (offset < rangeLength) return rangeLength;
-    for (int w = 0; w < kRangeWindows; ++w) {
-      if (offset >= windowStart[w] && offset < windowEnd[w]) return windowEnd[w];
-    }
-    if (offset >= rangeTotal) return 0;
-    // What is read grows up to the next part already read, and joins it.
-    uint32_t limit = rangeTotal;
-    for (int w = 0; w < kRangeWindows; ++w) {
-      if (windowEnd[w] > windowStart[w] && windowStart[w] > offset && windowStart[w] < limit) limit = windowStart[w];
-    }
-    if (offset == rangeLength) {
-      if (!ReadPieceAt(rangeLength, limit)) return 0;
-      rangeLength += lastPieceBytes;
-      for (int w = 0; w < kRangeWindows; ++w) {
-        if (windowEnd[w] > windowStart[w] && windowStart[w] <= rangeLength) {
-          if (windowEnd[w] > rangeLength) rangeLength = windowEnd[w];
-          windowStart[w] = windowEnd[w] = 0;
-        }
-      }
-      rangeBuffer[rangeLength] = 0;
-      continue;
-    }
-    int grow = -1;
-    for (int w = 0; w < kRangeWindows; ++w) {
-      if (windowEnd[w] > windowStart[w] && offset == windowEnd[w]) grow = w;
-    }
-    if (grow < 0) {
-      // Somewhere not yet read: a window of its own starts there, in a free
-      // place or in the place of the window opened longest ago.
-      for (int w = 0; w < kRangeWindows && grow < 0; ++w) {
-        if (windowEnd[w] == windowStart[w]) grow = w;
-      }
-      if (grow < 0) grow = nextWindow;
-      nextWindow = (grow + 1) % kRangeWindows;
-      windowStart[grow] = windowEnd[grow] = offset;
-    }
-    if (!ReadPieceAt(windowEnd[grow], limit)) {
-      if (windowEnd[grow] == windowStart[grow]) windowStart[grow] = windowEnd[grow] = 0;
-      return 0;
-    }
-    windowEnd[grow] += lastPieceBytes;
-    for (int w = 0; w < kRangeWindows; ++w) {
-      if (w != grow && windowEnd[w] > windowStart[w] && windowStart[w] <= windowEnd[grow]) {
-        if (windowEnd[w] > windowEnd[grow]) windowEnd[grow] = windowEnd[w];
-        windowStart[w] = windowEnd[w] = 0;
-      }
-    }
+const char* CRangeReader::BytesAt(uint32_t at, uint32_t limit, uint32_t* avail) {
+  if (at >= limit || at >= fileSize) return nullptr;
+  uint32_t piece = at - at % kReadPiece;
+  int slot = -1;
+  for (int s = 0; s < kPieceSlots && slot < 0; ++s) {
+    if (pieceLength[s] != 0 && pieceStart[s] == piece) slot = s;
   }
+  if (slot < 0) slot = ReadPieceAt(piece);
+  if (slot < 0 || at - piece >= pieceLength[slot]) return nullptr;
+  pieceUse[slot] = ++useClock;
+  uint32_t n = pieceLength[slot] - (at - piece);
+  if (n > limit - at) n = limit - at;
+  *avail = n;
+  return slots + size_t(slot) * kSlotBytes + (at - piece);
 }
 
-bool CCodeTable::HoldRange(int32_t start, int32_t end) {
-  uint32_t size = 0;
-  if (!QueryFileSize(file, &size)) {
-    FreeRange();
-    return false;
-  }
-  // A start before the file or after the end of the range reads nothing.
-  if (start < 0 || uint32_t(start) > size) {
-    FreeRange();
-    return false;
-  }
-  uint32_t last = (end == -1 || end < 0 || uint32_t(end) > size) ? size : uint32_t(end);
-  if (last < uint32_t(start)) {
-    FreeRange();
-    return false;
-  }
-  uint32_t want = last - uint32_t(start);
-  // The same range of the same open file: keep what was read (the file is
-  // shared for reading only, so it cannot have changed).
-  if (rangeBuffer != nullptr && rangeReusable && !rangeFailed && rangeStart == uint32_t(start) &&
-      rangeTotal == want) {
-    cursor = nullptr;
-    return true;
-  }
-  FreeRange();
-  rangeBuffer = static_cast<char*>(malloc(size_t(want) + 1));
-  if (rangeBuffer == nullptr) return false;
-  rangeBuffer[0] = 0;
-  rangeStart = uint32_t(start);
-  rangeTotal = want;
-  rangeReusable = true;
-  if (want == 0) return true;
-  return ReadUpTo(0);
-}
-
-uint32_t CCodeTable::FindByte(char c, uint32_t from, uint32_t limit) {
+uint32_t CRangeReader::FindByte(char c, uint32_t from, uint32_t limit) {
   uint32_t p = from;
   while (p < limit) {
-    uint32_t end = ReadEnd(p);
-    if (end <= p) return limit;
-    uint32_t stop = end < limit ? end : limit;
-    const void* hit = memchr(rangeBuffer + p, c, size_t(stop - p));
-    if (hit != nullptr) return uint32_t(static_cast<const char*>(hit) - rangeBuffer);
-    p = stop;
+    uint32_t n = 0;
+    const char* bytes = BytesAt(p, limit, &n);
+    if (bytes == nullptr) return limit;
+    const void* hit = memchr(bytes, c, n);
+    if (hit != nullptr) return p + uint32_t(static_cast<const char*>(hit) - bytes);
+    p += n;
   }
   return limit;
 }
 
-bool CCodeTable::LoadRange(int32_t start, int32_t end) {
-  if (!HoldRange(start, end)) return false;
-  while (rangeLength < rangeTotal && ReadEnd(rangeLength) > 0) {
+uint32_t CRangeReader::CopyBytes(uint32_t at, uint32_t limit, char* out, uint32_t n) {
+  uint32_t copied = 0;
+  while (copied < n) {
+    uint32_t avail = 0;
+    const char* bytes = BytesAt(at + copied, limit, &avail);
+    if (bytes == nullptr) break;
+    if (avail > n - copied) avail = n - copied;
+    memcpy(out + copied, bytes, avail);
+    copied += avail;
   }
-  return !rangeFailed && rangeLength == rangeTotal;
+  return copied;
+}
+
+bool CRangeReader::BeginsWith(uint32_t at, uint32_t limit, const char* key, size_t n) {
+  if (n == 0) return true;
+  if (n > kLineView || at >= limit || limit - at < n) return false;
+  uint32_t avail = 0;
+  const char* bytes = BytesAt(at, limit, &avail);
+  if (bytes == nullptr) return false;
+  if (avail >= n) return memcmp(bytes, key, n) == 0;
+  char copy[kLineView];
+  return CopyBytes(at, limit, copy, uint32_t(n)) == n && memcmp(copy, key, n) == 0;
+}
+
+// ---- CCodeTable ----------------------------------------------------------------
+
+LookupCursor NoCursor() {
+  LookupCursor c;
+  c.rangeStart = kNoLine;
+  c.rangeEnd = kNoLine;
+  c.line = kNoLine;
+  c.codeKey[0] = 0;
+  return c;
 }
 
 namespace {
 
-// The end of the bytes read without a gap from p, reading until at least
-// want of them are there (or no more can be).
-uint32_t ReadFrom(CCodeTable* t, uint32_t p, uint32_t want) {
-  uint32_t end = t->ReadEnd(p);
-  while (end > p && end - p < want) {
-    uint32_t more = t->ReadEnd(end);
-    if (more <= end) break;
-    end = more;
-  }
-  return end;
+void ForgetSeeks(CCodeTable* t) {
+  t->seekStart = t->seekEnd = 0;
+  t->seekCode[0] = 0;
+  for (int i = 0; i <= kMaxCodeLetters; ++i) t->seekPos[i] = kSeekUnknown;
 }
 
-// Whether the n bytes at p are key, reading them first.
-bool BeginsWith(CCodeTable* t, uint32_t p, const char* key, size_t n) {
-  if (n == 0) return true;
-  uint32_t end = ReadFrom(t, p, uint32_t(n));
-  if (end <= p || end - p < n) return false;
-  return memcmp(t->rangeBuffer + p, key, n) == 0;
+}  // namespace
+
+CCodeTable::CCodeTable() : seekStart(0), seekEnd(0), seekCode{}, seekPos{} { ForgetSeeks(this); }
+
+bool CCodeTable::Open(const char16_t* path) {
+  ForgetSeeks(this);
+  return reader.Open(path);
 }
+
+void CCodeTable::Close() {
+  reader.Close();
+  ForgetSeeks(this);
+}
+
+void CCodeTable::FreeRange() {
+  reader.FreePieces();
+  ForgetSeeks(this);
+}
+
+bool CCodeTable::HoldRange(int32_t start, int32_t end, LookupCursor* cursor) {
+  *cursor = NoCursor();
+  if (!reader.IsOpen()) return false;
+  uint32_t size = reader.fileSize;
+  // A start before the file or after the end of the range reads nothing.
+  if (start < 0 || uint32_t(start) > size) return false;
+  uint32_t last = (end < 0 || uint32_t(end) > size) ? size : uint32_t(end);
+  if (last < uint32_t(start)) return false;
+  cursor->rangeStart = uint32_t(start);
+  cursor->rangeEnd = last;
+  return true;
+}
+
+namespace {
 
 // Outcome of looking through bytes for an LF followed by the key.
 enum ScanResult { kScanFound, kScanNone, kScanMore, kScanPastLimit };
@@ -472,13 +415,12 @@ inline uint32_t FirstMarkedByte(Word m) {
   return uint32_t(__builtin_ctz(static_cast<unsigned int>(m))) / 8;
 }
 
-// What the line after the LF at p gives.
-inline ScanResult CheckLine(const char* text, uint32_t p, uint32_t e, uint32_t limit, const char* key, size_t n,
-                            uint32_t* at) {
+// What the line after the LF at p of text[0, e) gives.
+inline ScanResult CheckLine(const char* text, uint32_t p, uint32_t e, const char* key, size_t n, uint32_t* at) {
   uint32_t line = p + 1;
-  if (line >= limit) return kScanPastLimit;
+  // A line that starts at or runs past the end of these bytes is compared where it lies.
   if (e - line < n) {
-    *at = p;
+    *at = line;
     return kScanMore;
   }
   size_t k = 0;
@@ -488,18 +430,17 @@ inline ScanResult CheckLine(const char* text, uint32_t p, uint32_t e, uint32_t l
   return kScanFound;
 }
 
-// Looks at every LF in [q, e) in order: the line after it begins with the
-// key (kScanFound, *at the line's offset), starts at or after limit
-// (kScanPastLimit), or runs past e before the key could be compared
-// (kScanMore, *at the LF's offset). kScanNone when no LF there matched.
-// A word of bytes at a time, each LF found from the word's mask, and no
-// library call per line: every line of a block shares its first letters.
-ScanResult ScanForLine(const char* text, uint32_t q, uint32_t e, uint32_t limit, const char* key, size_t n,
-                       uint32_t* at) {
-  uint32_t p = q;
+// Looks at every LF in text[0, e) in order: the line after it begins with
+// the key (kScanFound, *at the line's index), or runs past e before the key
+// could be compared (kScanMore, *at the line's index). kScanNone when no LF
+// there matched. A word of bytes at a time, each LF found from the word's
+// mask, and no library call per line: every line of a block shares its
+// first letters.
+ScanResult ScanForLine(const char* text, uint32_t e, const char* key, size_t n, uint32_t* at) {
+  uint32_t p = 0;
   while (p < e && reinterpret_cast<uintptr_t>(text + p) % sizeof(Word) != 0) {
     if (text[p] == '\n') {
-      ScanResult r = CheckLine(text, p, e, limit, key, n, at);
+      ScanResult r = CheckLine(text, p, e, key, n, at);
       if (r != kScanNone) return r;
     }
     ++p;
@@ -508,13 +449,13 @@ ScanResult ScanForLine(const char* text, uint32_t q, uint32_t e, uint32_t limit,
     Word w;
     memcpy(&w, text + p, sizeof(w));
     for (Word m = LfBytes(w); m != 0; m &= m - 1) {
-      ScanResult r = CheckLine(text, p + FirstMarkedByte(m), e, limit, key, n, at);
+      ScanResult r = CheckLine(text, p + FirstMarkedByte(m), e, key, n, at);
       if (r != kScanNone) return r;
     }
   }
   for (; p < e; ++p) {
     if (text[p] == '\n') {
-      ScanResult r = CheckLine(text, p, e, limit, key, n, at);
+      ScanResult r = CheckLine(text, p, e, key, n, at);
       if (r != kScanNone) return r;
     }
   }
@@ -522,170 +463,282 @@ ScanResult ScanForLine(const char* text, uint32_t q, uint32_t e, uint32_t limit,
 }
 
 // The first line that starts at or after from and before limit and begins
-// with the n bytes of key, as an offset into the range, from being a line
-// start; kSeekMissing when none does. Reads on piece by piece.
-uint32_t FindLineFrom(CCodeTable* t, uint32_t from, uint32_t limit, const char* key, size_t n) {
+// with the n bytes of key, as a file offset, from being a line start;
+// kSeekMissing when none does. Reads on piece by piece.
+uint32_t FindLineFrom(CRangeReader* r, uint32_t from, uint32_t limit, const char* key, size_t n) {
   if (from >= limit) return kSeekMissing;
-  if (BeginsWith(t, from, key, n)) return from;
+  if (r->BeginsWith(from, limit, key, n)) return from;
   uint32_t pos = from;  // where the look for the next LF goes on
-  for (;;) {
-    uint32_t end = ReadFrom(t, from, pos + uint32_t(n) + 1 - from);
-    if (end <= pos) return kSeekMissing;
+  while (pos < limit) {
+    uint32_t avail = 0;
+    const char* bytes = r->BytesAt(pos, limit, &avail);
+    if (bytes == nullptr) return kSeekMissing;
     uint32_t at = 0;
-    ScanResult r = ScanForLine(t->rangeBuffer, pos, end, limit, key, n, &at);
-    if (r == kScanFound) return at;
-    if (r == kScanPastLimit) return kSeekMissing;
-    if (r == kScanMore) {
-      // The key runs past what is read: read on and look at that line again.
-      if (ReadFrom(t, from, at + uint32_t(n) + 1 - from) < at + n + 1) return kSeekMissing;
-      pos = at;
+    ScanResult s = ScanForLine(bytes, avail, key, n, &at);
+    if (s == kScanFound) return pos + at;
+    if (s == kScanMore) {
+      // The key runs past these bytes: compare that line where it lies.
+      if (r->BeginsWith(pos + at, limit, key, n)) return pos + at;
+      pos += at;
     } else {
-      pos = end;
+      pos += avail;
     }
   }
+  return kSeekMissing;
+}
+
+// The start of the line that ends just before at (whose byte at - 1 is its
+// LF), not before low; kNoLine when it begins more than a line view earlier.
+uint32_t LineBefore(CRangeReader* r, uint32_t at, uint32_t low) {
+  if (at <= low + 1) return low;
+  uint32_t from = at - 1 - low > kLineView ? at - 1 - kLineView : low;
+  char bytes[kLineView];
+  uint32_t n = r->CopyBytes(from, at - 1, bytes, at - 1 - from);
+  if (n != at - 1 - from) return kNoLine;
+  for (uint32_t k = n; k > 0; --k) {
+    if (bytes[k - 1] == '\n') return from + k;
+  }
+  return from == low ? low : kNoLine;
+}
+
+bool IsLetters3(const char* p) {
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < 'a' || p[k] > 'z') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-bool CCodeTable::FinerBounds(const char* code, uint32_t* low, uint32_t* high) {
-  *low = 0;
-  *high = rangeTotal;
-  uint32_t from = 0, to = 0;
-  if (!IndexFiles.FindFinerRange(code, &from, &to)) return false;
-  if (from < rangeStart || to > rangeStart + rangeTotal || from >= to) return false;
-  from -= rangeStart;
-  to -= rangeStart;
-  // The range must begin a line that begins with the three letters;
-  // otherwise the finer index does not fit this table and is passed over.
-  if (from > 0) {
-    uint32_t end = ReadFrom(this, from - 1, 4);
-    if (end < from + 3 || rangeBuffer[from - 1] != '\n') return false;
+bool CCodeTable::FinerRangeFits(const LookupCursor& cursor, int32_t entry) {
+  const FinerEntry& f = IndexFiles.finer[entry];
+  if (f.start < cursor.rangeStart || f.end > cursor.rangeEnd || f.start >= f.end) return false;
+  uint8_t* fit = &IndexFiles.finerFit[entry];
+  if (*fit == kFinerUnchecked) *fit = FinerRangeMatchesTable(cursor, f) ? kFinerFits : kFinerMisfits;
+  return *fit == kFinerFits;
+}
+
+bool CCodeTable::FinerRangeMatchesTable(const LookupCursor& cursor, const FinerEntry& f) {
+  // It starts a line that begins with its letters, and the line before it
+  // in the block does not; it ends a line that begins with them, and the
+  // line after it in the block does not. So it holds the first and the last
+  // of the lines it names, which a range moved to another line would not.
+  char lf = 0;
+  if (!reader.BeginsWith(f.start, cursor.rangeEnd, f.key, 3)) return false;
+  if (f.start > cursor.rangeStart) {
+    if (reader.CopyBytes(f.start - 1, f.start, &lf, 1) != 1 || lf != '\n') return false;
+    uint32_t before = LineBefore(&reader, f.start, cursor.rangeStart);
+    if (before == kNoLine || reader.BeginsWith(before, f.start, f.key, 3)) return false;
   }
-  if (!BeginsWith(this, from, code, 3)) return false;
-  *low = from;
-  *high = to;
+  if (reader.CopyBytes(f.end - 1, f.end, &lf, 1) != 1 || lf != '\n') return false;
+  uint32_t last = LineBefore(&reader, f.end, f.start);
+  if (last == kNoLine || !reader.BeginsWith(last, f.end, f.key, 3)) return false;
+  return f.end == cursor.rangeEnd || !reader.BeginsWith(f.end, cursor.rangeEnd, f.key, 3);
+}
+
+bool CCodeTable::FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high) {
+  *low = cursor.rangeStart;
+  *high = cursor.rangeEnd;
+  int32_t e = IndexFiles.FindFinerEntry(code);
+  if (e < 0 || !FinerRangeFits(cursor, e)) return false;
+  *low = IndexFiles.finer[e].start;
+  *high = IndexFiles.finer[e].end;
   return true;
 }
 
-bool CCodeTable::PastFinerBlock(uint32_t p, uint32_t* past) {
-  if (ReadFrom(this, p, 4) < p + 4) return false;
-  const char* line = rangeBuffer + p;
-  for (int k = 0; k < 3; ++k) {
-    if (line[k] < 'a' || line[k] > 'z') return false;
-  }
-  uint32_t from = 0, to = 0;
-  if (!IndexFiles.FindFinerRange(line, &from, &to)) return false;
-  if (from != rangeStart + p || to <= from || to > rangeStart + rangeTotal) return false;
-  uint32_t end = to - rangeStart;
-  // The range must end a line; otherwise the index does not fit.
-  if (!ReadUpTo(end - 1) || rangeBuffer[end - 1] != '\n') return false;
-  *past = end;
+bool CCodeTable::PastFinerBlock(const LookupCursor& cursor, uint32_t p, uint32_t* past) {
+  char three[3];
+  if (reader.CopyBytes(p, cursor.rangeEnd, three, 3) != 3 || !IsLetters3(three)) return false;
+  int32_t e = IndexFiles.FindFinerEntry(three);
+  if (e < 0 || IndexFiles.finer[e].start != p || !FinerRangeFits(cursor, e)) return false;
+  *past = IndexFiles.finer[e].end;
   return true;
 }
 
-bool CCodeTable::SeekCode(const char* code) {
-  cursor = nullptr;
-  if (rangeBuffer == nullptr) return false;
+bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code) {
+  if (IndexFiles.finer == nullptr || strlen(code) < 3 || !IsLetters3(code)) return false;
+  if (IndexFiles.FindFinerEntry(code) >= 0) return false;
+  // The finer lines of the block: those of the code's first two letters.
+  const FinerEntry* all = IndexFiles.finer;
+  uint32_t low = 0, high = IndexFiles.finerCount;
+  while (low < high) {
+    uint32_t mid = low + (high - low) / 2;
+    if (memcmp(all[mid].key, code, 2) < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  int32_t block[26];
+  int count = 0;
+  for (uint32_t i = low; i < IndexFiles.finerCount && memcmp(all[i].key, code, 2) == 0 && count < 26; ++i) {
+    // In file order.
+    int k = count++;
+    while (k > 0 && all[block[k - 1]].start > all[i].start) {
+      block[k] = block[k - 1];
+      --k;
+    }
+    block[k] = int32_t(i);
+  }
+  if (count == 0) return false;
+  // They must follow each other without a gap up to the block's end ...
+  for (int k = 0; k + 1 < count; ++k) {
+    if (all[block[k]].end != all[block[k + 1]].start) return false;
+  }
+  if (all[block[count - 1]].end != cursor.rangeEnd) return false;
+  // ... after the lines of shorter codes only, which are read and looked at.
+  uint32_t head = all[block[0]].start;
+  if (head < cursor.rangeStart || head - cursor.rangeStart > kMaxVouchedHead) return false;
+  for (uint32_t p = cursor.rangeStart; p < head;) {
+    char first[3];
+    uint32_t n = reader.CopyBytes(p, head, first, 3);
+    if (n < 3 || (first[0] != ' ' && first[1] != ' ' && first[2] != ' ')) return false;
+    uint32_t lf = reader.FindByte('\n', p, head);
+    if (lf >= head) return false;
+    p = lf + 1;
+  }
+  // And the lines they name must be where they say, at the edges checked.
+  for (int k = 0; k < count; ++k) {
+    if (!FinerRangeFits(cursor, block[k])) return false;
+  }
+  return true;
+}
+
+bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {
+  cursor->line = kNoLine;
   size_t n = 0;
   while (n < size_t(kMaxCodeLetters) && code[n] != 0) {
-    codeKey[n] = code[n];
+    cursor->codeKey[n] = code[n];
     ++n;
   }
-  codeKey[n] = 0;
+  cursor->codeKey[n] = 0;
+  if (cursor->rangeStart == kNoLine) return false;
   // One- and two-letter codes own their whole range.
   if (n < 3) {
-    cursor = rangeBuffer;
+    cursor->line = cursor->rangeStart;
     return true;
+  }
+  const char* key = cursor->codeKey;
+  if (seekStart != cursor->rangeStart || seekEnd != cursor->rangeEnd) {
+    ForgetSeeks(this);
+    seekStart = cursor->rangeStart;
+    seekEnd = cursor->rangeEnd;
   }
   // Every line that begins with the code also begins with each of its
   // prefixes, so its first line never lies before the first line of a
   // prefix: the search starts from the longest prefix already sought. The
   // finer index, where it fits, bounds it to the lines of the first three
-  // letters.
+  // letters, or shows that no line has them.
   size_t common = 0;
-  while (common < n && seekCode[common] != 0 && seekCode[common] == codeKey[common]) ++common;
+  while (common < n && seekCode[common] != 0 && seekCode[common] == key[common]) ++common;
   uint32_t found = common >= n ? seekPos[n] : kSeekUnknown;
   if (found == kSeekUnknown) {
-    uint32_t from = 0;
+    uint32_t from = cursor->rangeStart;
     for (size_t j = common < n ? common : n - 1; j >= 3; --j) {
       if (seekPos[j] != kSeekUnknown) {
         from = seekPos[j];
         break;
       }
     }
-    if (from == kSeekMissing) {
+    if (from == kSeekMissing || FinerVouchesAbsent(*cursor, key)) {
       found = kSeekMissing;
     } else {
-      uint32_t low = 0, high = rangeTotal;
-      FinerBounds(codeKey, &low, &high);
-      found = FindLineFrom(this, from > low ? from : low, high, codeKey, n);
+      uint32_t low = 0, high = 0;
+      FinerBounds(*cursor, key, &low, &high);
+      found = FindLineFrom(&reader, from > low ? from : low, high, key, n);
     }
     if (common < n) {
       // The code leaves the remembered one: remember it instead, with the
       // positions of its prefixes that stay valid.
-      memcpy(seekCode, codeKey, n + 1);
+      memcpy(seekCode, key, n + 1);
       for (size_t k = common + 1; k <= size_t(kMaxCodeLetters); ++k) seekPos[k] = kSeekUnknown;
     }
     seekPos[n] = found;
   }
   if (found == kSeekMissing) return false;
-  cursor = rangeBuffer + found;
+  cursor->line = found;
   return true;
 }
 
-int32_t CCodeTable::FillLines(CCandidateList* list, int32_t* skip, int32_t max, bool exact) {
-  if (cursor == nullptr || rangeBuffer == nullptr) return 0;
-  uint32_t p = uint32_t(cursor - rangeBuffer);
+namespace {
+
+// What one line gives the walk of FillLines.
+enum LineOutcome { kLinePassed, kLineTaken, kLineEndsRun };
+
+}  // namespace
+
+int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, int32_t* skip, int32_t max,
+                              bool exact) {
+  if (cursor.line == kNoLine || cursor.rangeStart == kNoLine) return 0;
+  const uint32_t end = cursor.rangeEnd;
+  const char* key = cursor.codeKey;
+  const size_t keyLength = strlen(key);
+  uint32_t p = cursor.line;
   int32_t i = 0;
-  size_t keyLength = strlen(codeKey);
   // Only lines that give a candidate count, for the page and for the lines
   // skipped before it: a line that is malformed (no blank, a NUL), has an
   // empty text, a text longer than a candidate holds or one that does not
   // convert is passed over, so that every candidate has exactly one page.
   bool inRun = false;  // exact: a line of the code itself has been met
-  while (ReadUpTo(p)) {
-    if (!BeginsWith(this, p, codeKey, keyLength)) break;
+  while (p < end) {
+    if (!reader.BeginsWith(p, end, key, keyLength)) break;
     // Only the key's own lines count: the lines of a longer prefix that the
     // finer index holds together are passed over at once.
     uint32_t past = 0;
-    if (exact && keyLength < 3 && PastFinerBlock(p, &past)) {
+    if (exact && keyLength < 3 && PastFinerBlock(cursor, p, &past)) {
       p = past;
       continue;
     }
-    uint32_t lfAt = FindByte('\n', p, rangeTotal);
-    // The last line of the range counts without a line end too.
-    uint32_t lineEnd = lfAt < rangeTotal ? lfAt : ReadEnd(p);
-    if (lineEnd < p) break;
-    uint32_t next = lineEnd;
-    if (lfAt < rangeTotal) {
-      next = lfAt;
-      while (ReadUpTo(next) && (rangeBuffer[next] == '\r' || rangeBuffer[next] == '\n')) ++next;
-    }
-    const char* line = rangeBuffer + p;
-    const char* end = rangeBuffer + lineEnd;
-    p = next;
-    if (memchr(line, 0, size_t(end - line)) != nullptr) continue;
-    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(end - line)));
-    if (blank == nullptr) continue;
-    // A longer code's line is passed over without being counted; with exact,
-    // one after the code's own lines ends the walk.
-    if (exact && blank != line + keyLength) {
-      if (inRun) break;
-      continue;
-    }
-    inRun = true;
-    const char* text = blank + 1;
-    const char* textEnd = end;
-    if (textEnd > text && textEnd[-1] == '\r') --textEnd;
-    // A text longer than a candidate can hold is passed over rather than cut,
-    // so that no truncated word is ever offered.
-    size_t length = size_t(textEnd - text);
-    if (length == 0 || length > size_t(kCandidateGbkBytes)) continue;
-    char gbk[kCandidateGbkBytes + 1];
-    memcpy(gbk, text, length);
-    gbk[length] = 0;
+    uint32_t avail = 0;
+    const char* line = reader.BytesAt(p, end, &avail);
+    if (line == nullptr) break;
+    const char* lf = static_cast<const char*>(memchr(line, '\n', avail));
+    // The last line of the range counts without a line end too. A line
+    // longer than a slot holds gives no candidate: only its first bytes are
+    // looked at.
+    bool whole = lf != nullptr || p + avail >= end;
+    const char* lineEnd = lf != nullptr ? lf : line + avail;
+    LineOutcome outcome = kLinePassed;
     char16_t converted[kCandidateUnits];
-    if (!ConvertCandidate(gbk, converted)) continue;
+    const char* blank = static_cast<const char*>(memchr(line, ' ', size_t(lineEnd - line)));
+    if (memchr(line, 0, size_t(lineEnd - line)) != nullptr || blank == nullptr) {
+      outcome = kLinePassed;
+    } else if (exact && blank != line + keyLength) {
+      // A longer code's line is passed over without being counted; with
+      // exact, one after the code's own lines ends the walk.
+      outcome = inRun ? kLineEndsRun : kLinePassed;
+    } else {
+      inRun = true;
+      const char* text = blank + 1;
+      const char* textEnd = lineEnd;
+      if (textEnd > text && textEnd[-1] == '\r') --textEnd;
+      // A text longer than a candidate can hold is passed over rather than
+      // cut, so that no truncated word is ever offered.
+      size_t length = size_t(textEnd - text);
+      if (whole && length > 0 && length <= size_t(kCandidateGbkBytes)) {
+        char gbk[kCandidateGbkBytes + 1];
+        memcpy(gbk, text, length);
+        gbk[length] = 0;
+        if (ConvertCandidate(gbk, converted)) outcome = kLineTaken;
+      }
+    }
+    if (outcome == kLineEndsRun) break;
+    // On past the line end and any CR and LF after it.
+    uint32_t lfAt = lf != nullptr ? p + uint32_t(lf - line) : reader.FindByte('\n', p + avail, end);
+    p = lfAt;
+    while (p < end) {
+      uint32_t n = 0;
+      const char* bytes = reader.BytesAt(p, end, &n);
+      if (bytes == nullptr) {
+        p = end;
+        break;
+      }
+      uint32_t k = 0;
+      while (k < n && (bytes[k] == '\r' || bytes[k] == '\n')) ++k;
+      p += k;
+      if (k < n) break;
+    }
+    if (outcome != kLineTaken) continue;
     if (*skip > 0) {
       --*skip;
       continue;
@@ -713,9 +766,8 @@ bool OpenCodeTableFiles(const char16_t* path) {
     CodeTable.Open(path);
     const char16_t finerExt[] = u".id3";
     memcpy(indexPath + length - 4, finerExt, sizeof(finerExt));
-    uint32_t size = 0;
-    if (QueryFileSize(CodeTable.file, &size)) {
-      IndexFiles.LoadFinerIndex(indexPath, size);
+    if (CodeTable.reader.IsOpen()) {
+      IndexFiles.LoadFinerIndex(indexPath, CodeTable.reader.fileSize);
     } else {
       IndexFiles.LoadFinerIndex(u"", 0);
     }

@@ -4,6 +4,7 @@
 // whole: a lookup reads only the byte range of the code's prefix block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -12,7 +13,8 @@ class CCandidateList;
 
 const int kMaxCodeLetters = 15;
 const int kPageLimit = 11;
-const int kRangeWindows = 4;  // parts of a held range read apart from its head
+
+enum : uint8_t { kFinerUnchecked = 0, kFinerFits, kFinerMisfits };
 
 // One line of the finer index: a three-letter prefix and its byte range.
 struct FinerEntry {
@@ -47,6 +49,8 @@ class CIndexFiles {
   // The range of the code's first three letters; false without one. The
   // range holds exactly the lines whose code begins with them.
   bool FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const;
+  // The index of the finer line of the code's first three letters, or -1.
+  int32_t FindFinerEntry(const char* code) const;
   void FreeAll();
 
   char* associationText;  // process heap; owned
@@ -60,106 +64,146 @@ class CIndexFiles {
   uint32_t assocStride;
   FinerEntry* finer;      // owned; null when there is no usable finer index
   uint32_t finerCount;
+  // Owned with finer, one per line: whether its range was checked against
+  // the table when first used (kFinerUnchecked, kFinerFits, kFinerMisfits).
+  uint8_t* finerFit;
 };
 
-// A range of the code table set aside while the association reads another.
-struct HeldRange {
-  char* buffer;
-  uint32_t length;
-  uint32_t total;
-  uint32_t start;
-  bool reusable;
-  bool failed;
-  uint32_t windowStart[kRangeWindows];
-  uint32_t windowEnd[kRangeWindows];
-  int nextWindow;
-  char* cursor;
-  char seekCode[kMaxCodeLetters + 1];
-  uint32_t seekPos[kMaxCodeLetters + 1];
+// The code table file and the pieces of it read so far. It owns the open
+// file and a fixed number of piece slots; nothing it holds grows with the
+// table, so a lookup in the largest block costs the same memory as one in
+// the smallest. Offsets are those of the file. Storage apart from the lookup
+// cursor, as a table is kept apart from the accessors that walk it in
+// librime (Table against TableAccessor).
+const uint32_t kReadPiece = 4096;     // bytes one read of the file brings (at an offset aligned to it)
+const uint32_t kPieceOverlap = 256;   // read on past the piece, so a line that starts in it lies whole in its slot
+const uint32_t kLineView = kPieceOverlap;  // the bytes of a line that are looked at at once
+const int kPieceSlots = 6;
+
+class CRangeReader {
+ public:
+  CRangeReader();
+  ~CRangeReader();
+
+  // Opens the file for reading with read sharing, closing a previous one and
+  // forgetting every piece. False when it cannot be opened or sized.
+  bool Open(const char16_t* path);
+  void Close();
+  // Frees the slots (they are allocated again at the next read).
+  void FreePieces();
+  bool IsOpen() const { return file != InvalidFileHandle(); }
+
+  // The bytes from file offset at up to limit that lie in one slot, reading
+  // the piece that holds at unless it is read already; *avail is their
+  // number (at least 1, and at least kLineView when the file and limit have
+  // that many). Null when at >= limit or the byte cannot be read. The
+  // pointer stays valid until the next call.
+  const char* BytesAt(uint32_t at, uint32_t limit, uint32_t* avail);
+  // The offset of the first byte c in [from, limit), reading on as needed;
+  // limit when there is none or the bytes cannot be read.
+  uint32_t FindByte(char c, uint32_t from, uint32_t limit);
+  // Copies up to n bytes from at (below limit) into out; returns how many.
+  uint32_t CopyBytes(uint32_t at, uint32_t limit, char* out, uint32_t n);
+  // Whether the n bytes at at (all below limit) are key.
+  bool BeginsWith(uint32_t at, uint32_t limit, const char* key, size_t n);
+
+  PlatformHandle file;  // InvalidFileHandle() when none is open
+  uint32_t fileSize;
+  bool failed;  // a read fell short of the file: nothing more is read until the next open
+  uint32_t bytesRead;  // read from the file since it was opened (saturating), for the benchmarks and tests
+
+ private:
+  // Reads the piece at offset piece (aligned) into a slot; its index, or -1.
+  int ReadPieceAt(uint32_t piece);
+
+  char* slots;  // owned: kPieceSlots times (kReadPiece + kPieceOverlap) bytes, or null
+  uint32_t pieceStart[kPieceSlots];
+  uint32_t pieceLength[kPieceSlots];  // 0: the slot is free
+  uint32_t pieceUse[kPieceSlots];     // when the slot was last used, to give up the oldest
+  uint32_t useClock;
 };
+
+const uint32_t kNoLine = 0xFFFFFFFFu;
+const uint32_t kSeekUnknown = 0xFFFFFFFFu;
+const uint32_t kSeekMissing = 0xFFFFFFFEu;
+// The most bytes of shorter codes' lines before a block's finer ranges that
+// are read to let the finer index vouch that a prefix has no line.
+const uint32_t kMaxVouchedHead = 2 * kReadPiece;
+
+// Where a lookup stands: the block of the code's first letters (file
+// offsets, end exclusive), the first line that begins with the code key, or
+// kNoLine. A small value: the engine keeps the last code's, partial
+// selection and association make their own.
+struct LookupCursor {
+  uint32_t rangeStart;
+  uint32_t rangeEnd;
+  uint32_t line;
+  char codeKey[kMaxCodeLetters + 1];
+};
+
+// An empty cursor: no block, no line.
+LookupCursor NoCursor();
 
 class CCodeTable {
  public:
   CCodeTable();
-  ~CCodeTable();
 
-  // Opens the table for reading with read sharing (closing a previous one).
-  // A range already held is read to its end first and no longer reused.
+  // Opens the table (closing a previous one).
   bool Open(const char16_t* path);
-  // Reads bytes start up to end (-1 or beyond the file: its end) into the
-  // range buffer, whole. The range already held is not read again.
-  bool LoadRange(int32_t start, int32_t end);
-  // Makes bytes start up to end the held range, reading only its first
-  // piece; SeekCode, FillCandidates and FillAssociations read on as far as
-  // they need. The range already held is kept with what was read of it.
-  // False when the range is not in the file or its first piece cannot be read.
-  bool HoldRange(int32_t start, int32_t end);
-  // Puts the cursor on the first line of the range that begins with the code.
-  // Searches on from the line of the longest code sought before in the same
-  // range that begins the code, or returns to it.
-  bool SeekCode(const char* code);
-  // Appends the texts of the lines at the cursor that begin with the code
+  void Close();
+  // Frees what the reader holds and forgets the searches.
+  void FreeRange();
+  // Makes bytes start up to end (-1 or beyond the file: its end) the block
+  // of the cursor, with no line. Nothing is read. False when the range is not
+  // in the file.
+  bool HoldRange(int32_t start, int32_t end, LookupCursor* cursor);
+  // Puts the cursor on the first line of its block that begins with the
+  // code. Searches on from the line of the longest code sought before in the
+  // same block that begins the code, or returns to it. False (no line) when
+  // none does.
+  bool SeekCode(LookupCursor* cursor, const char* code);
+  // Appends the texts of the lines at the cursor that begin with its code
   // key, skipping skip of them; returns the candidates met, counted up to
   // max + 1. Lines that give no candidate (malformed, empty, too long, not
   // converted) are passed over and not counted.
-  int32_t FillCandidates(CCandidateList* list, int32_t skip, int32_t max) { return FillLines(list, &skip, max, false); }
+  int32_t FillCandidates(const LookupCursor& cursor, CCandidateList* list, int32_t skip, int32_t max) {
+    return FillLines(cursor, list, &skip, max, false);
+  }
   // The same walk with *skip passed over and left at what remains of it.
   // With exact only the lines whose code is the code key itself count, and
   // only their first run: lines of longer codes before it are passed over,
   // the first one after it ends the walk (a table sorted by code holds all
   // of a code's lines there; one ordered by use its commonest).
-  int32_t FillLines(CCandidateList* list, int32_t* skip, int32_t max, bool exact);
-  // Appends up to ten follow-on texts of key found in bytes [from, to) of
-  // the held range.
-  void FillAssociations(CCandidateList* list, const char* key, uint32_t from, uint32_t to);
-  void FillAssociations(CCandidateList* list, const char* key) { FillAssociations(list, key, 0, UINT32_MAX); }
-  // Reads the piece of the range that holds byte offset unless it is read
-  // already; returns the end of the bytes read without a gap around it
-  // (the head or the window), or 0 when that byte cannot be read.
-  uint32_t ReadEnd(uint32_t offset);
-  bool ReadUpTo(uint32_t offset) { return ReadEnd(offset) > offset; }
-  // The part of the range where lines of the code's first three letters lie,
-  // from the finer index when it fits the table; else the whole range (false).
-  bool FinerBounds(const char* code, uint32_t* low, uint32_t* high);
+  int32_t FillLines(const LookupCursor& cursor, CCandidateList* list, int32_t* skip, int32_t max, bool exact);
+  // Appends up to ten follow-on texts of key found in bytes [start, end) of
+  // the file.
+  void FillAssociations(CCandidateList* list, const char* key, uint32_t start, uint32_t end);
+  // The part of the cursor's block where lines of the code's first three
+  // letters lie, from the finer index when its range fits the table; else
+  // the whole block (false).
+  bool FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high);
   // When the line at p opens the finer index's range of its first three
-  // letters, *past is the offset just after that range. False otherwise.
-  bool PastFinerBlock(uint32_t p, uint32_t* past);
-  // The offset of the first byte c in [from, limit) of the range, reading on
-  // as needed; limit when there is none.
-  uint32_t FindByte(char c, uint32_t from, uint32_t limit);
-  void Close();
-  void FreeRange();
-  // Moves the held range out (the table then holds none) and back.
-  void SetAside(HeldRange* saved);
-  void PutBack(const HeldRange& saved);
-  // Reads one piece of bytes [at, limit) of the range; false when nothing came.
-  bool ReadPieceAt(uint32_t at, uint32_t limit);
+  // letters and that range fits the table, *past is the offset just after
+  // it. False otherwise.
+  bool PastFinerBlock(const LookupCursor& cursor, uint32_t p, uint32_t* past);
+  // Whether the finer index, checked against the table, shows that no line
+  // of the cursor's block begins with the code's first three letters.
+  bool FinerVouchesAbsent(const LookupCursor& cursor, const char* code);
+  // Whether finer line entry lies inside the cursor's block and its range
+  // matches the table there (checked when first used, then remembered).
+  bool FinerRangeFits(const LookupCursor& cursor, int32_t entry);
+  bool FinerRangeMatchesTable(const LookupCursor& cursor, const FinerEntry& f);
 
-  char* rangeBuffer;       // owned; room for the whole range and a NUL
-  uint32_t rangeLength;    // bytes read from the range's start (the head), a NUL after them
-  PlatformHandle file;     // InvalidFileHandle() when none is open
-  char* cursor;            // inside rangeBuffer, or null
-  char codeKey[kMaxCodeLetters + 1];
-  uint32_t rangeTotal;     // bytes of the whole range
-  uint32_t rangeStart;     // its offset in the file
-  bool rangeReusable;      // the range came from the file open now
-  bool rangeFailed;        // a read fell short: nothing more is read of the range
-  // Bytes [windowStart, windowEnd) read apart from the head, each where a
-  // search or an association began inside the range; empty when equal. A
-  // part that grows up to another joins it.
-  uint32_t windowStart[kRangeWindows];
-  uint32_t windowEnd[kRangeWindows];
-  int nextWindow;  // the window to give up next when all are in use
-  uint32_t lastPieceBytes;
-  // Where the cursor went for each length of seekCode (0 up to 15 letters):
-  // an offset into the range, kSeekUnknown, or kSeekMissing when no line of
-  // the range begins with that many letters of seekCode.
+  CRangeReader reader;
+  // Where searches in the block [seekStart, seekEnd) went for each length of
+  // seekCode (0 up to 15 letters): a file offset, kSeekUnknown, or
+  // kSeekMissing when no line of the block begins with that many letters of
+  // seekCode.
+  uint32_t seekStart;
+  uint32_t seekEnd;
   char seekCode[kMaxCodeLetters + 1];
   uint32_t seekPos[kMaxCodeLetters + 1];
 };
-
-const uint32_t kSeekUnknown = 0xFFFFFFFFu;
-const uint32_t kSeekMissing = 0xFFFFFFFEu;
 
 // Loads the prefix index beside path (its last four characters replaced by
 // ".idx"), opens the table and loads the finer index. False only for an

@@ -11,9 +11,16 @@
 #include "ime/settings/options.h"
 #include "ime/settings/registry_key.h"
 
-char codeBuffer[kMaxCodeLetters + 1] = {};
-int32_t pageOffset = 0;
-int32_t shownCount = 0;
+EngineState Engine = {{0}, 0, 0, {kNoLine, kNoLine, kNoLine, {0}}, {0}};
+
+void ResetEngineState() {
+  Engine.codeBuffer[0] = 0;
+  Engine.pageOffset = 0;
+  Engine.shownCount = 0;
+  Engine.cursor = NoCursor();
+  ClearCandidateCuts();
+  PageStack.Clear();
+}
 
 namespace {
 
@@ -31,53 +38,54 @@ void ClearCandidates() {
 // of the code's own candidates, so a word of its leading syllables is never
 // moved.
 void PreferenceStep() {
-  if (pageOffset != 0 || Option4ChStop == 0) return;
-  int32_t n = FreqStore.Lookup(codeBuffer);
+  if (Engine.pageOffset != 0 || Option4ChStop == 0) return;
+  int32_t n = FreqStore.Lookup(Engine.codeBuffer);
   if (n != -1 && CandidateCut(0) == 0 && CandidateCut(n) == 0) CandidateList.SwapWithFirst(n);
 }
 
 // Looks the code up afresh; returns the fill result (0 when a step failed).
 int32_t LookupCode() {
-  pageOffset = 0;
+  Engine.pageOffset = 0;
   ClearCandidates();
   int32_t fill = 0;
   int32_t start = -1, end = -1;
-  if (IndexFiles.FindPrefixRange(codeBuffer, &start, &end) && CodeTable.HoldRange(start, end)) {
-    bool sought = CodeTable.SeekCode(codeBuffer);
+  Engine.cursor = NoCursor();
+  if (IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor)) {
+    bool sought = CodeTable.SeekCode(&Engine.cursor, Engine.codeBuffer);
     if (OptionPartialSelect != 0) {
       // A code without lines of its own may still have words of its
       // leading syllables in the block.
-      fill = FillWholeList(&CandidateList, codeBuffer, 0, kPageLimit);
+      fill = FillWholeList(Engine.cursor, &CandidateList, 0, kPageLimit);
       PreferenceStep();
     } else if (sought) {
-      fill = CodeTable.FillCandidates(&CandidateList, 0, kPageLimit);
+      fill = CodeTable.FillCandidates(Engine.cursor, &CandidateList, 0, kPageLimit);
       PreferenceStep();
     }
   }
-  SetCompositionText(codeBuffer);
+  SetCompositionText(Engine.codeBuffer);
   return fill;
 }
 
-// Reads the page at pageOffset from the cursor of the last lookup.
+// Reads the page at Engine.pageOffset from the cursor of the last lookup.
 int32_t Refill() {
   ClearCandidates();
-  int32_t fill = OptionPartialSelect != 0 ? FillWholeList(&CandidateList, codeBuffer, pageOffset, kPageLimit)
-                                          : CodeTable.FillCandidates(&CandidateList, pageOffset, kPageLimit);
+  int32_t fill = OptionPartialSelect != 0 ? FillWholeList(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit)
+                                          : CodeTable.FillCandidates(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit);
   PreferenceStep();
   return fill;
 }
 
 int32_t Tail(int32_t fill) {
   BuildCandidateLine();
-  if (strlen(codeBuffer) == kOptionsRereadLetters) ReadEngineOptions();
+  if (strlen(Engine.codeBuffer) == kOptionsRereadLetters) ReadEngineOptions();
   // The page held the code's last candidates: "=" stays where it is.
-  if (fill <= shownCount) shownCount = 0;
+  if (fill <= Engine.shownCount) Engine.shownCount = 0;
   return 1;
 }
 
 void EmptyCode() {
-  codeBuffer[0] = 0;
-  SetCompositionText(codeBuffer);
+  Engine.codeBuffer[0] = 0;
+  SetCompositionText(Engine.codeBuffer);
 }
 
 // Selection keys: the candidate index they select, or -1 for another key.
@@ -90,7 +98,7 @@ int SelectionIndex(int32_t key) {
 }
 
 int32_t Select(int32_t key, int index, char16_t* out) {
-  bool composing = codeBuffer[0] != 0;
+  bool composing = Engine.codeBuffer[0] != 0;
   if (index >= CandidateList.Count()) {
     if (!composing || key != ' ') return 0;
     // A blank while the code has no candidate there discards the code.
@@ -111,18 +119,18 @@ int32_t Select(int32_t key, int index, char16_t* out) {
     // A word of the code's leading syllables: it is committed, and the
     // letters after them stay spelled and are looked up at once. Nothing is
     // recorded, as the word is not one of the code's own.
-    size_t length = strlen(codeBuffer);
+    size_t length = strlen(Engine.codeBuffer);
     if (size_t(cut) < length) {
-      memmove(codeBuffer, codeBuffer + cut, length - size_t(cut) + 1);
+      memmove(Engine.codeBuffer, Engine.codeBuffer + cut, length - size_t(cut) + 1);
     } else {
-      codeBuffer[0] = 0;
+      Engine.codeBuffer[0] = 0;
     }
     PageStack.Clear();
     return Tail(LookupCode());
   }
   // Recorded whatever 4ChStop says, so the preference is there once it is on;
   // only on the first page, the one the preference applies to.
-  if (index >= 1 && index <= 9 && composing && pageOffset == 0) FreqStore.Toggle(codeBuffer, index);
+  if (index >= 1 && index <= 9 && composing && Engine.pageOffset == 0) FreqStore.Toggle(Engine.codeBuffer, index);
   EmptyCode();
   ClearCandidates();
   FinishCandidateLine();
@@ -132,8 +140,8 @@ int32_t Select(int32_t key, int index, char16_t* out) {
 int32_t Page(int32_t key) {
   // While a code is spelled a paging key is the engine's, even when the
   // code has no candidate: it never reaches the application then.
-  if (CandidateList.Count() == 0) return codeBuffer[0] != 0 ? 1 : 0;
-  if (codeBuffer[0] == 0) {
+  if (CandidateList.Count() == 0) return Engine.codeBuffer[0] != 0 ? 1 : 0;
+  if (Engine.codeBuffer[0] == 0) {
     // Association texts are not pages of a code: the cursor still belongs to
     // the last code, whose candidates a refill would show under an empty
     // composition. The key dismisses them and goes on to the application,
@@ -143,15 +151,15 @@ int32_t Page(int32_t key) {
     return 0;
   }
   if (key == '=') {
-    pageOffset += shownCount;
-    PageStack.Push(shownCount);
+    Engine.pageOffset += Engine.shownCount;
+    PageStack.Push(Engine.shownCount);
   } else {
     int32_t step = 0;
     while (!PageStack.IsEmpty()) {
       step = PageStack.Pop();
       if (step != 0) break;
     }
-    pageOffset = pageOffset >= step ? pageOffset - step : 0;
+    Engine.pageOffset = Engine.pageOffset >= step ? Engine.pageOffset - step : 0;
   }
   return Tail(Refill());
 }
@@ -183,17 +191,17 @@ int32_t EngineHandleKey(int32_t key, char16_t* out) {
   if (key == '-' || key == '=') return Page(key);
 
   PageStack.Clear();
-  size_t length = strlen(codeBuffer);
+  size_t length = strlen(Engine.codeBuffer);
   if (key >= 'a' && key <= 'z') {
     // A 16th letter is swallowed and changes nothing.
     if (length >= size_t(kMaxCodeLetters)) return 1;
-    codeBuffer[length] = char(key);
-    codeBuffer[length + 1] = 0;
+    Engine.codeBuffer[length] = char(key);
+    Engine.codeBuffer[length + 1] = 0;
     return Tail(LookupCode());
   }
   if (key == kKeyBackspace) {
     if (length == 0) return 0;
-    codeBuffer[length - 1] = 0;
+    Engine.codeBuffer[length - 1] = 0;
     return Tail(LookupCode());
   }
   if (key == kKeyEscape || key == kKeyEnter) {
@@ -204,11 +212,11 @@ int32_t EngineHandleKey(int32_t key, char16_t* out) {
       return 0;
     }
     if (key == kKeyEnter) {
-      for (size_t i = 0; i <= length; ++i) out[i] = char16_t(static_cast<unsigned char>(codeBuffer[i]));
+      for (size_t i = 0; i <= length; ++i) out[i] = char16_t(static_cast<unsigned char>(Engine.codeBuffer[i]));
       ClearCandidates();
       FinishCandidateLine();
     }
-    codeBuffer[0] = 0;
+    Engine.codeBuffer[0] = 0;
     return Tail(LookupCode());
   }
   // Shift, capital letters, other punctuation and control codes.

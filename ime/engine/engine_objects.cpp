@@ -15,6 +15,7 @@ void LoadEngineModule() {
 
 void UnloadEngineModule() {
   FreqStore.Unload();
+  ResetEngineState();
   PageStack.Free();
   CodeTable.Close();
   CodeTable.FreeRange();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ime/engine/code_table.h"
+
 class CCandidateList;
 
 // How many leading letters of the code candidate index of the page stands
@@ -15,13 +17,14 @@ int32_t CandidateCut(int index);
 // candidate list is cleared.
 void ClearCandidateCuts();
 
-// Fills one page of the whole list of the code into list: first the lines at
-// the code table's cursor that begin with its code key (as a page of the
-// code alone holds them; none when there is no cursor), then, for each
+// Fills one page of the whole list of the cursor's code key into list:
+// first the lines at the cursor that begin with it (as a page of the code
+// alone holds them; none when the cursor has no line), then, for each
 // leading part of the code that ends at a syllable boundary, longest first,
 // the lines whose code is exactly that part, in table order. Those lines lie
-// in the range buffer already held, which belongs to the code's first two
-// letters. skip entries of the whole list are passed over, the next up to
-// max are appended; returns the entries met after the skipped ones, counted
-// up to max + 1, as a page of the code alone counts its lines.
-int32_t FillWholeList(CCandidateList* list, const char* code, int32_t skip, int32_t max);
+// in the cursor's block, which belongs to the code's first two letters; each
+// part is sought with a cursor of its own. skip entries of the whole list
+// are passed over, the next up to max are appended; returns the entries met
+// after the skipped ones, counted up to max + 1, as a page of the code alone
+// counts its lines. The page's cuts are those of the entries appended.
+int32_t FillWholeList(const LookupCursor& cursor, CCandidateList* list, int32_t skip, int32_t max);

@@ -26,8 +26,8 @@ void DropSpelling() {
   // Escape empties the code with its composition line; with an empty code it
   // dismisses whatever the row still shows.
   char16_t out[kEngineOutputUnits] = {};
-  if (codeBuffer[0]) EngineHandleKey(kKeyEscape, out);
-  codeBuffer[0] = 0;
+  if (Engine.codeBuffer[0]) EngineHandleKey(kKeyEscape, out);
+  Engine.codeBuffer[0] = 0;
   EngineHandleKey(kKeyEscape, out);
 }
 

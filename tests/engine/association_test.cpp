@@ -186,17 +186,15 @@ TEST_F(AssociationTest, TheLastCodeLookupSurvives) {
   std::vector<std::string> lines = {"zhong 中", "zhong 种", "zhong 中国"};
   InstallWithRange(lines, "中", 0, 3);
   Type("zhong");
-  const char* range = CodeTable.rangeBuffer;
-  const char* cursor = CodeTable.cursor;
-  std::string rangeBytes = range;
+  const LookupCursor cursor = Engine.cursor;
   EXPECT_EQ(PressAndAssociate('1').committed, "中");
   ASSERT_THAT(Candidates(), ElementsAre("国"));
-  EXPECT_EQ(CodeTable.rangeBuffer, range);
-  EXPECT_EQ(CodeTable.cursor, cursor);
-  EXPECT_EQ(std::string(CodeTable.rangeBuffer), rangeBytes);
-  EXPECT_STREQ(CodeTable.codeKey, "zhong");
+  EXPECT_EQ(Engine.cursor.rangeStart, cursor.rangeStart);
+  EXPECT_EQ(Engine.cursor.rangeEnd, cursor.rangeEnd);
+  EXPECT_EQ(Engine.cursor.line, cursor.line);
+  EXPECT_STREQ(Engine.cursor.codeKey, "zhong");
   CCandidateList page;
-  EXPECT_EQ(CodeTable.FillCandidates(&page, 0, kPageLimit), 3);
+  EXPECT_EQ(CodeTable.FillCandidates(Engine.cursor, &page, 0, kPageLimit), 3);
   page.Clear();
 }
 
@@ -249,10 +247,10 @@ TEST_F(AssociationTest, NothingToOffer) {
   EXPECT_EQ(Commit("ni"), "你");
   EXPECT_THAT(Candidates(), IsEmpty());
   Type("zhong");
-  const char* range = CodeTable.rangeBuffer;
+  const uint32_t line = Engine.cursor.line;
   EXPECT_EQ(PressAndAssociate(' ').committed, "中");
   EXPECT_THAT(Candidates(), IsEmpty());
-  EXPECT_EQ(CodeTable.rangeBuffer, range);
+  EXPECT_EQ(Engine.cursor.line, line);
   EXPECT_EQ(Display(), "\n");
   // A range whose lines hold no continuation.
   InstallAssociationIndex(IndexLine("中", 0, LineOffset(lines, 2)));
@@ -349,7 +347,7 @@ TEST_F(AssociationTest, ABigBlockReadInPartsServesCodesAndAssociationsAlike) {
     // The code's last page, read again after the phrases.
     Type("zhong");
     CCandidateList page;
-    EXPECT_EQ(CodeTable.FillCandidates(&page, 11, kPageLimit), 4) << round;
+    EXPECT_EQ(CodeTable.FillCandidates(Engine.cursor, &page, 11, kPageLimit), 4) << round;
     page.Clear();
     Press(kKeyEscape);
   }

@@ -57,7 +57,7 @@ TEST_F(CandidateLineTest, ThreeCandidatesThatFitTileTheRow) {
   EXPECT_EQ(Type("ab"), "");
   EXPECT_EQ(Row(), "1.甲2;乙3.丙");
   EXPECT_EQ(Display(), "1.甲2;乙3.丙\nab");
-  EXPECT_EQ(shownCount, 0);  // all of the code's candidates are on the row
+  EXPECT_EQ(Engine.shownCount, 0);  // all of the code's candidates are on the row
   ExpectTiledBoxes({"甲", "乙", "丙"});
 }
 
@@ -73,7 +73,7 @@ TEST_F(CandidateLineTest, ALabelFitsUpToTheLastPixel) {
     ASSERT_TRUE(bar_.SetRoomWidth(c.room));
     ASSERT_EQ(bar_.RoomWidth(), c.room);
     BuildFor("ab");
-    EXPECT_EQ(shownCount, c.shown) << c.room;
+    EXPECT_EQ(Engine.shownCount, c.shown) << c.room;
     EXPECT_EQ(Line.hitBoxCount, c.shown) << c.room;
     std::vector<std::string> shown = {"甲", "乙", "丙"};
     shown.resize(size_t(c.shown));
@@ -85,7 +85,7 @@ TEST_F(CandidateLineTest, ALabelFitsUpToTheLastPixel) {
   ASSERT_GE(bar_.RoomWidth(), RowWidth(Labels({"甲", "乙"})));
   BuildFor("ab");
   EXPECT_EQ(Row(), "1.甲");
-  EXPECT_EQ(shownCount, 1);
+  EXPECT_EQ(Engine.shownCount, 1);
 }
 
 TEST_F(CandidateLineTest, AnEleventhLabelIsNotShownEvenWhenItFits) {
@@ -99,7 +99,7 @@ TEST_F(CandidateLineTest, AnEleventhLabelIsNotShownEvenWhenItFits) {
   BuildFor("ab");
   EXPECT_EQ(CandidateList.Count(), 11);
   EXPECT_EQ(Row(), "1.a2;b3.c4.d5.e6.f7.g8.h9.i10.j");
-  EXPECT_EQ(shownCount, 10);
+  EXPECT_EQ(Engine.shownCount, 10);
   ExpectTiledBoxes(std::vector<std::string>(texts.begin(), texts.begin() + 10));
   // Appending past the ten boxes is refused too.
   EXPECT_FALSE(AppendCandidateLabel(u"0.k"));

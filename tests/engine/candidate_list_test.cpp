@@ -38,11 +38,12 @@ TEST_F(CandidateListTest, ExactPageAndNoMatch) {
   EXPECT_EQ(Candidates(), Words(1, 11));
   EXPECT_EQ(Lookup("abz"), -1);
   InstallLines({"ab x", "ac y"});
-  ASSERT_TRUE(CodeTable.LoadRange(0, -1));
-  ASSERT_TRUE(CodeTable.SeekCode("ab"));
+  LookupCursor c = NoCursor();
+  ASSERT_TRUE(CodeTable.HoldRange(0, -1, &c));
+  ASSERT_TRUE(CodeTable.SeekCode(&c, "ab"));
   CandidateList.Clear();
-  std::strcpy(CodeTable.codeKey, "ac");  // the cursor's first line does not match
-  EXPECT_EQ(CodeTable.FillCandidates(&CandidateList, 0, 11), 0);
+  std::strcpy(c.codeKey, "ac");  // the cursor's first line does not match
+  EXPECT_EQ(CodeTable.FillCandidates(c, &CandidateList, 0, 11), 0);
   EXPECT_THAT(Candidates(), IsEmpty());
 }
 

@@ -43,11 +43,12 @@ TEST_F(CodeTableTest, ExampleIndexGivesEachPrefixItsBlock) {
     EXPECT_EQ(end, c.end) << c.code;
   }
   // The block of a holds exactly bytes 0 up to 7.
-  ASSERT_TRUE(CodeTable.LoadRange(0, 7));
-  EXPECT_EQ(std::string(CodeTable.rangeBuffer), "a x\r\nxx");
+  LookupCursor c = NoCursor();
+  ASSERT_TRUE(CodeTable.HoldRange(0, 7, &c));
+  EXPECT_EQ(TableBytes(c.rangeStart, c.rangeEnd), "a x\r\nxx");
   // The last block runs to the end of the file.
-  ASSERT_TRUE(CodeTable.LoadRange(130, -1));
-  EXPECT_EQ(std::string(CodeTable.rangeBuffer), "ab w\r\n");
+  ASSERT_TRUE(CodeTable.HoldRange(130, -1, &c));
+  EXPECT_EQ(TableBytes(c.rangeStart, c.rangeEnd), "ab w\r\n");
 }
 
 TEST_F(CodeTableTest, IndexLineEndsAndLastLine) {
@@ -103,7 +104,7 @@ TEST_F(CodeTableTest, ReopeningKeepsOneTableHandle) {
   InstallLines({"ni 你"});
   ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
   ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-  EXPECT_NE(CodeTable.file, InvalidFileHandle());
+  EXPECT_NE(CodeTable.reader.file, InvalidFileHandle());
   CodeTable.Close();
   // Had an earlier handle stayed open, the table could not be rewritten now.
   EXPECT_TRUE(WriteDeviceFile(kTablePath, Gbk("ni 呢\r\n")));
@@ -133,7 +134,8 @@ TEST_F(CodeTableTest, MissingFilesGiveNoCandidates) {
   ASSERT_TRUE(WriteDeviceFile(kIndexPath, "ni 0\r\n"));
   ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
   EXPECT_EQ(Lookup("ni"), -1);
-  EXPECT_FALSE(CodeTable.LoadRange(0, -1));
+  LookupCursor c = NoCursor();
+  EXPECT_FALSE(CodeTable.HoldRange(0, -1, &c));
   // Table without index.
   RemoveDeviceFile(kIndexPath);
   CodeTable.Close();
@@ -257,9 +259,9 @@ TEST_F(CodeTableTest, ABigBlockGivesEveryCodeItsLines) {
   // The whole range, as the range read gives it.
   int32_t start = -1, end = -1;
   ASSERT_TRUE(IndexFiles.FindPrefixRange("sh", &start, &end));
-  ASSERT_TRUE(CodeTable.LoadRange(start, end));
-  EXPECT_EQ(CodeTable.rangeLength, MakeTable(lines).table.size());
-  EXPECT_EQ(std::string(CodeTable.rangeBuffer), MakeTable(lines).table);
+  LookupCursor c = NoCursor();
+  ASSERT_TRUE(CodeTable.HoldRange(start, end, &c));
+  EXPECT_EQ(TableBytes(c.rangeStart, c.rangeEnd), MakeTable(lines).table);
 }
 
 TEST_F(CodeTableTest, LinesOnEverySideOfAReadPieceBoundary) {

@@ -58,7 +58,7 @@ TEST_F(CompositionTest, PagingThroughTwentyLinesSevenAtATime) {
     EXPECT_EQ(r.committed, "");
     EXPECT_EQ(Row(), Page(s.from, s.to)) << char(s.key) << " to " << s.from;
     EXPECT_EQ(Line.hitBoxCount, int(s.to - s.from));
-    EXPECT_EQ(pageOffset, s.offset);
+    EXPECT_EQ(Engine.pageOffset, s.offset);
     EXPECT_EQ(Composition(), "ab");
   }
   // A number selects on the page shown.
@@ -196,7 +196,7 @@ TEST_F(CompositionTest, EnterAndEscape) {
     EXPECT_EQ(r.committed, c.committed) << c.typed << " " << c.key;
     EXPECT_EQ(Display(), "\n") << c.typed << " " << c.key;
     EXPECT_EQ(CandidateList.Count(), 0);
-    EXPECT_EQ(codeBuffer[0], 0);
+    EXPECT_EQ(Engine.codeBuffer[0], 0);
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(CompositionTest, BlankWithoutCandidatesDiscardsTheCode) {
   EXPECT_TRUE(r.consumed);
   EXPECT_EQ(r.committed, "");
   EXPECT_EQ(Display(), "\n");
-  EXPECT_EQ(codeBuffer[0], 0);
+  EXPECT_EQ(Engine.codeBuffer[0], 0);
   // Idle, the blank is the application's.
   EXPECT_FALSE(Press(' ').consumed);
 }

@@ -217,10 +217,10 @@ TEST_F(PartialSelectTest, PagingAcrossTheOwnCandidatesIntoThePartsAndBack) {
   size_t at = 0;
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
-    ASSERT_GT(shownCount, 0);
-    std::vector<std::string> shown = Head(Candidates(), size_t(shownCount));
+    ASSERT_GT(Engine.shownCount, 0);
+    std::vector<std::string> shown = Head(Candidates(), size_t(Engine.shownCount));
     EXPECT_EQ(shown, std::vector<std::string>(whole.begin() + long(at), whole.begin() + long(at + shown.size())));
-    EXPECT_EQ(Line.hitBoxCount, shownCount);
+    EXPECT_EQ(Line.hitBoxCount, Engine.shownCount);
     starts.push_back(at);
     at += shown.size();
     EXPECT_TRUE(Press('=').consumed);
@@ -328,7 +328,7 @@ TEST_F(PartialSelectTest, OwnCandidatesPageAsBefore) {
       Press(kKeyEscape);
       Type(code);
       for (int i = 0; i < 4; ++i) {
-        pages[on].push_back(Head(Candidates(), size_t(shownCount)));
+        pages[on].push_back(Head(Candidates(), size_t(Engine.shownCount)));
         Press('=');
       }
     }

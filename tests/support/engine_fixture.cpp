@@ -36,6 +36,7 @@ TableFiles MakeTable(const std::vector<std::string>& lines, const std::string& l
 
 void EngineTest::SetUp() {
   DeviceTest::SetUp();
+  ResetEngineState();
   converter_.Create();
   converter_.SetCodePage(936);
   ActiveConverter = &converter_;
@@ -64,10 +65,17 @@ void EngineTest::InstallTable(const TableFiles& files) {
 int EngineTest::Lookup(const char* code, int skip, int max) {
   CandidateList.Clear();
   int32_t start = -1, end = -1;
+  cursor_ = NoCursor();
   if (!IndexFiles.FindPrefixRange(code, &start, &end)) return -1;
-  if (!CodeTable.HoldRange(start, end)) return -1;
-  if (!CodeTable.SeekCode(code)) return -1;
-  return CodeTable.FillCandidates(&CandidateList, skip, max);
+  if (!CodeTable.HoldRange(start, end, &cursor_)) return -1;
+  if (!CodeTable.SeekCode(&cursor_, code)) return -1;
+  return CodeTable.FillCandidates(cursor_, &CandidateList, skip, max);
+}
+
+std::string EngineTest::TableBytes(uint32_t start, uint32_t end) {
+  std::string bytes(end > start ? end - start : 0, '\0');
+  bytes.resize(CodeTable.reader.CopyBytes(start, end, &bytes[0], uint32_t(bytes.size())));
+  return bytes;
 }
 
 std::vector<std::string> EngineTest::Candidates() const {

@@ -38,9 +38,13 @@ class EngineTest : public DeviceTest {
   // Runs a code's lookup as the engine does: prefix range, range held
   // (read as far as needed), cursor, then one page.
   // Returns the fill result, or -1 when one of the first three steps failed.
+  // The cursor it leaves is cursor_.
   int Lookup(const char* code, int skip = 0, int max = kPageLimit);
+  // The bytes [start, end) of the open table as its reader reads them.
+  std::string TableBytes(uint32_t start, uint32_t end);
   // The candidates now in the list, as UTF-8.
   std::vector<std::string> Candidates() const;
 
   CTextConverter converter_;
+  LookupCursor cursor_ = NoCursor();
 };

@@ -156,10 +156,7 @@ class KeyEngineTest : public EngineTest {
     SetOption(u"PartialSelect", 0);
     OptionSentence = 0;
     SetOption(u"Sentence", 0);
-    codeBuffer[0] = 0;
-    pageOffset = 0;
-    shownCount = 0;
-    PageStack.Clear();
+    ResetEngineState();
     CandidateList.Clear();
     ResetCandidateLine();
     SetCompositionText("");

@@ -125,7 +125,7 @@ TEST_F(HotkeysTest, ArrowsPageWithCandidatesAndGoToTheApplicationWithout) {
   InstallTable(NiTable());
   OpenPanel();
   TypeKeys({'N', 'I'});
-  const int shown = shownCount;
+  const int shown = Engine.shownCount;
   ASSERT_GT(shown, 0);
   const std::string next = std::string("1.") + kNiCandidates[shown];
   // A step of ten shown candidates is not recorded, so going back from it

@@ -75,7 +75,7 @@ TEST_F(InputModeTest, EverySwitchSendsTheSpelledLettersAndEmptiesTheRow) {
     ClosePanel();
     PumpUntilSettled();
     Panel = kPanelStateAtLoad;
-    codeBuffer[0] = 0;
+    ResetEngineState();
     ResetCandidateLine();
   }
 }

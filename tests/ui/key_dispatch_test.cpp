@@ -130,7 +130,7 @@ TEST_F(KeyDispatchTest, InEnglishModeTheEngineIsNotAsked) {
   SwitchToEnglishBySoftShift();
   TapText(",1a");
   EXPECT_THAT(Events(), ElementsAre(SentString("，"), SentString("1"), SentString("a")));
-  EXPECT_STREQ(codeBuffer, "") << "the switch sent the spelled letter, and nothing composes since";
+  EXPECT_STREQ(Engine.codeBuffer, "") << "the switch sent the spelled letter, and nothing composes since";
 }
 
 TEST_F(KeyDispatchTest, QuotationMarksAlternateInBothModes) {
@@ -159,7 +159,7 @@ TEST_F(KeyDispatchTest, PlainApostrophePagesWithCandidatesAndIsSentAsItsKeyWitho
   TapButton(kBarPunct);
   ASSERT_EQ(Panel.chinesePunct, 0);
   TapText("ni");
-  const int shown = shownCount;
+  const int shown = Engine.shownCount;
   ASSERT_GT(shown, 0);
   ASSERT_LT(shown, kNiCandidateCount);
   TapKey(kApostropheKey);

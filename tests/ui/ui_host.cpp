@@ -87,7 +87,6 @@ void UiTest::TearDown() {
   ResetCandidateLine();
   Line.displayText[0] = 0;
   Line.compositionText[0] = 0;
-  codeBuffer[0] = 0;
   DeleteSettings();
   Option4ChOnly = Option4ChStop = OptionCurfollow = 0;
   OptionPartialSelect = 1;

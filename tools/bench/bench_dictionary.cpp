@@ -280,11 +280,11 @@ bool BenchEngine::Open() {
   ActiveConverter = &converter;
   ResetFakeBar();
   SetCandidateLineWindow(FakeBarWindow());
-  codeBuffer[0] = 0;
+  ResetEngineState();
   if (!OpenCodeTableFiles(u"\\Windows\\Total_MB.txt")) return false;
   ReadEngineOptions();
   return converter.service != nullptr && IndexFiles.prefixText != nullptr && IndexFiles.associationText != nullptr &&
-         CodeTable.file != InvalidFileHandle();
+         CodeTable.reader.IsOpen();
 }
 
 void BenchEngine::Close() {

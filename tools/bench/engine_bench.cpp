@@ -44,8 +44,8 @@ std::vector<char> LargestBlock;  // a copy of the largest block's bytes
 // key that completes the code costs.
 int32_t TypeLastLetter(const std::string& code) {
   char16_t out[kEngineOutputUnits];
-  memcpy(codeBuffer, code.data(), code.size() - 1);
-  codeBuffer[code.size() - 1] = 0;
+  memcpy(Engine.codeBuffer, code.data(), code.size() - 1);
+  Engine.codeBuffer[code.size() - 1] = 0;
   int32_t consumed = EngineHandleKey(code.back(), out);
   ClearFakeBarRepaints();
   return consumed;
@@ -68,8 +68,8 @@ void ReadLargestBlock(benchmark::State& state) {
   std::vector<char> buffer(big.end - big.start);
   for (auto _ : state) {
     uint32_t got = 0;
-    if (!SeekFileTo(CodeTable.file, uint32_t(big.start)) ||
-        !ReadFileBytes(CodeTable.file, buffer.data(), uint32_t(buffer.size()), &got) || got != buffer.size()) {
+    if (!SeekFileTo(CodeTable.reader.file, uint32_t(big.start)) ||
+        !ReadFileBytes(CodeTable.reader.file, buffer.data(), uint32_t(buffer.size()), &got) || got != buffer.size()) {
       state.SkipWithError("cannot read the block");
       break;
     }
@@ -112,7 +112,7 @@ void FreshLetterKey(benchmark::State& state, std::string code, std::string other
 // One paging key per iteration: "=" and "-" in turn, between the first two pages.
 void PagingKey(benchmark::State& state, std::string code) {
   TypeLastLetter(code);
-  if (shownCount == 0) {
+  if (Engine.shownCount == 0) {
     state.SkipWithError(("a single page for " + code).c_str());
     return;
   }
@@ -169,19 +169,22 @@ void CommitWithAssociation(benchmark::State& state, std::vector<std::string> cod
 
 // ---- Partial selection ------------------------------------------------------
 
-// Bytes read from the table file since the last call: what the held range
-// grew by, or all of a range newly held.
+// Every read from a file goes through here (the link wraps the platform's
+// ReadFileBytes), so the bytes a key reads can be counted.
+static uint64_t BytesRead = 0;
+extern "C" bool __real__Z13ReadFileBytesPvS_jPj(PlatformHandle file, void* buffer, uint32_t len, uint32_t* got);
+extern "C" bool __wrap__Z13ReadFileBytesPvS_jPj(PlatformHandle file, void* buffer, uint32_t len, uint32_t* got) {
+  bool ok = __real__Z13ReadFileBytesPvS_jPj(file, buffer, len, got);
+  if (ok && got != nullptr) BytesRead += *got;
+  return ok;
+}
+
+// Bytes read from the files since the last call.
 struct ReadMeter {
-  const char* buffer = nullptr;
-  uint32_t start = 0, total = 0, length = 0;
+  uint64_t seen = 0;
   uint32_t Take() {
-    bool same = CodeTable.rangeBuffer == buffer && CodeTable.rangeStart == start && CodeTable.rangeTotal == total &&
-                CodeTable.rangeLength >= length;
-    uint32_t read = same ? CodeTable.rangeLength - length : CodeTable.rangeLength;
-    buffer = CodeTable.rangeBuffer;
-    start = CodeTable.rangeStart;
-    total = CodeTable.rangeTotal;
-    length = CodeTable.rangeLength;
+    uint32_t read = uint32_t(BytesRead - seen);
+    seen = BytesRead;
     return read;
   }
 };
@@ -249,7 +252,7 @@ void PartialSelection(benchmark::State& state, std::vector<std::string>* codes, 
   int64_t bytes = 0;
   size_t i = 0;
   for (auto _ : state) {
-    if (codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
+    if (Engine.codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
     TypeLastLetter((*codes)[i]);
     int index = 0;
     if (on) {
@@ -269,7 +272,7 @@ void PartialSelection(benchmark::State& state, std::vector<std::string>* codes, 
     ClearFakeBarRepaints();
     if (++i == codes->size()) i = 0;
   }
-  if (codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
+  if (Engine.codeBuffer[0] != 0) EngineHandleKey(kKeyEscape, out);
   SetPartialSelect(0);  // as the engine was opened
   state.counters["bytes_read"] = benchmark::Counter(double(bytes), benchmark::Counter::kAvgIterations);
 }

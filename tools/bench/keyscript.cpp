@@ -161,7 +161,7 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
     if (perKeyDumps) CALLGRIND_DUMP_STATS;
     r.ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count();
     r.bytes = BytesRead - bytesBefore;
-    r.code = codeBuffer;
+    r.code = Engine.codeBuffer;
     r.row = Utf8Of(Line.lineText);
     r.committed = Utf8Of(text);
     ClearFakeBarRepaints();

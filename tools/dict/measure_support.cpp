@@ -115,7 +115,7 @@ std::u16string U16(const std::string& utf8) {
 }
 
 Outcome Measure::Try(const std::string& code, const std::u16string& text) {
-  if (codeBuffer[0] != 0) Press(kKeyEscape);
+  if (Engine.codeBuffer[0] != 0) Press(kKeyEscape);
   Outcome o;
   bool seen = false;
   for (size_t i = 0; i < code.size() && !seen; ++i) {
@@ -124,15 +124,15 @@ Outcome Measure::Try(const std::string& code, const std::u16string& text) {
     seen = (o.index = Shown(text)) >= 0;
   }
   while (!seen && o.pages < kMaxPages && CandidateList.Count() > 0) {
-    int32_t before = pageOffset;
+    int32_t before = Engine.pageOffset;
     Press('=');
     ++o.keys;
     ++o.pages;
-    if (pageOffset == before) break;  // that was the last page
+    if (Engine.pageOffset == before) break;  // that was the last page
     seen = (o.index = Shown(text)) >= 0;
   }
   if (!seen) {
-    if (codeBuffer[0] != 0) Press(kKeyEscape);
+    if (Engine.codeBuffer[0] != 0) Press(kKeyEscape);
     return Outcome();
   }
   ++o.keys;
@@ -204,13 +204,13 @@ void Measure::TypeWord(const std::u16string& word, Tally* t, bool whole) {
 }
 
 std::vector<std::u16string> FirstCandidates(const std::string& code, int n) {
-  if (codeBuffer[0] != 0) Press(kKeyEscape);
+  if (Engine.codeBuffer[0] != 0) Press(kKeyEscape);
   for (char c : code) Press(c);
   std::vector<std::u16string> out;
   char16_t buffer[kCandidateUnits];
   for (int i = 0; i < n && i < CandidateList.Count(); ++i)
     if (CandidateList.GetText(i, buffer)) out.push_back(buffer);
-  if (codeBuffer[0] != 0) Press(kKeyEscape);
+  if (Engine.codeBuffer[0] != 0) Press(kKeyEscape);
   return out;
 }
 

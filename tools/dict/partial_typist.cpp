@@ -43,14 +43,14 @@ size_t PartialTypist::LongestWord(const std::u16string& s, size_t from) const {
 
 size_t PartialTypist::Take(const std::u16string& text, PartialTally* t) {
   size_t done = 0;
-  while (codeBuffer[0] != 0 && done < text.size()) {
+  while (Engine.codeBuffer[0] != 0 && done < text.size()) {
     std::u16string rest = text.substr(done);
     int index = LongestShown(rest);
     for (int pages = 0; index < 0 && pages < kPagesTurned && CandidateList.Count() > 0; ++pages) {
-      int32_t before = pageOffset;
+      int32_t before = Engine.pageOffset;
       Press('=');
       ++t->keys.keys;
-      if (pageOffset == before) break;  // that was the last page
+      if (Engine.pageOffset == before) break;  // that was the last page
       index = LongestShown(rest);
     }
     if (index < 0) break;
@@ -96,7 +96,7 @@ size_t PartialTypist::TypeWatching(const std::vector<std::u16string>& words, Par
       ++t->keys.keys;
       ++t->selections;
       next = word;
-      if (codeBuffer[0] == 0) {
+      if (Engine.codeBuffer[0] == 0) {
         // The code's own candidate: letters not typed yet are not needed;
         // letters typed beyond the words taken were lost.
         if (typed > letterStart[next]) return charStart[next];
@@ -104,7 +104,7 @@ size_t PartialTypist::TypeWatching(const std::vector<std::u16string>& words, Par
         break;
       }
       // A word of the code's first syllables: the letters after them stay.
-      if (typed <= letterStart[next] || spelling.compare(letterStart[next], typed - letterStart[next], codeBuffer) != 0) {
+      if (typed <= letterStart[next] || spelling.compare(letterStart[next], typed - letterStart[next], Engine.codeBuffer) != 0) {
         return charStart[next];
       }
     }
@@ -153,9 +153,9 @@ void PartialTypist::TypeRun(const std::u16string& run, PartialTally* t) {
       }
       done = Take(text, t);
     }
-    if (done < text.size() || codeBuffer[0] != 0) {
+    if (done < text.size() || Engine.codeBuffer[0] != 0) {
       ++t->fallbacks;
-      if (codeBuffer[0] != 0) {
+      if (Engine.codeBuffer[0] != 0) {
         Press(kKeyEscape);
         ++t->keys.keys;
       }

@@ -169,7 +169,7 @@ size_t Length16(const char16_t* s, size_t limit) {
 // What must hold whenever control is back in the message loop.
 void CheckEngineState(const char16_t* out) {
   Check(Length16(out, kEngineOutputUnits) < size_t(kEngineOutputUnits), "committed text unterminated");
-  Check(strnlen(codeBuffer, sizeof(codeBuffer)) <= size_t(kMaxCodeLetters), "code longer than 15 letters");
+  Check(strnlen(Engine.codeBuffer, sizeof(Engine.codeBuffer)) <= size_t(kMaxCodeLetters), "code longer than 15 letters");
   Check(CandidateList.Count() >= 0 && CandidateList.Count() <= kPageLimit, "more than a page of candidates");
   Check(Line.hitBoxCount >= 0 && Line.hitBoxCount <= kHitBoxes, "hit box count out of range");
   for (int i = 0; i < Line.hitBoxCount; ++i) {
@@ -187,10 +187,10 @@ void CheckEngineState(const char16_t* out) {
             Line.displayText[line] == u'\n' &&
             memcmp(Line.displayText + line + 1, Line.compositionText, composition * 2) == 0,
         "displayText is not the row, LF and the composition");
-  if (CodeTable.cursor != nullptr) {
-    Check(CodeTable.rangeBuffer != nullptr && CodeTable.cursor >= CodeTable.rangeBuffer &&
-              CodeTable.cursor <= CodeTable.rangeBuffer + CodeTable.rangeTotal,
-          "cursor outside the range buffer");
+  if (Engine.cursor.line != kNoLine) {
+    Check(Engine.cursor.rangeStart <= Engine.cursor.line && Engine.cursor.line <= Engine.cursor.rangeEnd &&
+              Engine.cursor.rangeEnd <= CodeTable.reader.fileSize,
+          "cursor outside its block");
   }
   if (FreqStore.buffer != nullptr) {
     Check(FreqStore.length >= 0 && FreqStore.length < kFreqBufferBytes && FreqStore.buffer[FreqStore.length] == 0,
@@ -291,20 +291,20 @@ bool IsWordOfPart(const std::u16string& candidate, const std::string& part) {
 }
 
 void CheckCandidatesOfCode() {
-  if (codeBuffer[0] == 0) return;
+  if (Engine.codeBuffer[0] == 0) return;
   for (int i = 0; i < CandidateList.Count(); ++i) {
     int32_t cut = CandidateCut(i);
     if (cut > 0) {
-      Check(size_t(cut) < strlen(codeBuffer) && IsWordOfPart(CandidateText(i), std::string(codeBuffer, size_t(cut))),
+      Check(size_t(cut) < strlen(Engine.codeBuffer) && IsWordOfPart(CandidateText(i), std::string(Engine.codeBuffer, size_t(cut))),
             "a word of the leading letters that no line of them has");
     } else {
-      Check(IsCandidateOf(CandidateText(i), codeBuffer), "a candidate that no line of the code has");
+      Check(IsCandidateOf(CandidateText(i), Engine.codeBuffer), "a candidate that no line of the code has");
     }
   }
 }
 
 void CheckAssociations(const char16_t* committed) {
-  if (codeBuffer[0] != 0 || CandidateList.Count() == 0) return;
+  if (Engine.codeBuffer[0] != 0 || CandidateList.Count() == 0) return;
   char key[10] = {};
   if (WideToOemBytes(committed, -1, key, sizeof(key)) <= 0) return;
   for (int i = 0; i < CandidateList.Count(); ++i) {
@@ -314,7 +314,7 @@ void CheckAssociations(const char16_t* committed) {
 
 // What creating the SIP window does for the engine.
 void OpenSipWindow() {
-  codeBuffer[0] = 0;
+  Engine.codeBuffer[0] = 0;  // as the SIP window's creation empties the code
   OpenCodeTableFiles(kTablePath);
   ReadEngineOptions();
 }
@@ -377,8 +377,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"4ChOnly", kRegDword, on);
 
   // The state a fresh process starts with.
-  pageOffset = 0;
-  shownCount = 0;
+  ResetEngineState();
   memset(&Line, 0, sizeof(Line));
 
   LoadEngineModule();

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   ActiveConverter = &converter;
   LoadEngineModule();
   OpenCodeTableFiles(kTablePath);
-  codeBuffer[0] = 0;
+  ResetEngineState();
   PlatformHandle bar = MakeBar();
   SetCandidateLineWindow(bar);
 

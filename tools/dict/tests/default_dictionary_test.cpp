@@ -53,11 +53,11 @@ class DefaultDictionaryTest : public EngineTest {
     LoadEngineModule();
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
   }
-  // Bytes of the table read into the range the engine holds.
-  static uint32_t BytesHeld() {
-    uint32_t bytes = CodeTable.rangeLength;
-    for (int i = 0; i < kRangeWindows; ++i) bytes += CodeTable.windowEnd[i] - CodeTable.windowStart[i];
-    return bytes;
+  // Bytes of the table read to show the letters' candidates.
+  uint32_t BytesRead(const std::string& letters) {
+    uint32_t before = CodeTable.reader.bytesRead;
+    Shown(letters);
+    return CodeTable.reader.bytesRead - before;
   }
   // Types the letters and returns the candidates the line shows.
   std::vector<std::string> Shown(const std::string& letters) {
@@ -101,14 +101,12 @@ TEST_F(DefaultDictionaryTest, TheEngineTakesItsFinerIndex) {
   ASSERT_GT(furthestInto, 32768u) << furthest;
   // Typed first, it reads far less of its block with the index than without,
   // and every three letters it covers show the same row either way.
-  Shown(furthest);
-  uint32_t withIndex = BytesHeld();
+  uint32_t withIndex = BytesRead(furthest);
   std::vector<std::vector<std::string>> rows;
   for (const std::string& key : keys) rows.push_back(Shown(key));
   Reopen("");
   ASSERT_EQ(IndexFiles.finer, nullptr);
-  Shown(furthest);
-  uint32_t without = BytesHeld();
+  uint32_t without = BytesRead(furthest);
   EXPECT_LT(withIndex * 2, without) << furthest << ": " << withIndex << " bytes read with the index, " << without << " without";
   EXPECT_GE(without, furthestInto) << furthest;
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(Shown(keys[i]), rows[i]) << keys[i];

@@ -36,7 +36,7 @@ class MeasureTest : public EngineTest {
     measure::Tally t;
     measure::Measure m(words, initials);
     for (const std::u16string& run : measure::ChineseRuns(U16(text))) m.TypeRun(run, &t);
-    EXPECT_EQ(codeBuffer[0], 0) << "the typist leaves the engine idle";
+    EXPECT_EQ(Engine.codeBuffer[0], 0) << "the typist leaves the engine idle";
     return t;
   }
 };
