@@ -6,7 +6,6 @@
 #include <string>
 
 void SetDeviceRoot(const std::string& folder);
-const std::string& GetDeviceRoot();
 // The host path of a device path. Each folder and file name matches an
 // existing entry regardless of case; names not found are kept as written.
 std::string ResolveDevicePath(const char16_t* devicePath);

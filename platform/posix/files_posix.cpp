@@ -48,8 +48,6 @@ int ToFd(PlatformHandle h) { return h == InvalidFileHandle() ? -1 : int(reinterp
 
 void SetDeviceRoot(const std::string& folder) { RootFolder() = folder; }
 
-const std::string& GetDeviceRoot() { return RootFolder(); }
-
 std::string ResolveDevicePath(const char16_t* devicePath) {
   std::string path = Utf16ToUtf8(devicePath);
   std::string result = RootFolder();
