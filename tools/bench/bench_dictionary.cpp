@@ -137,7 +137,7 @@ size_t PickSyllable(const std::vector<double>& cumulative, Rng& rng) {
   return size_t(std::upper_bound(cumulative.begin(), cumulative.end(), u) - cumulative.begin());
 }
 
-std::vector<Entry> MakeEntries(const std::vector<Syllable>& syllables, Rng& rng) {
+std::vector<Entry> MakeEntries(const std::vector<Syllable>& syllables, Rng& rng, size_t targetLines) {
   std::vector<Entry> entries;
   std::unordered_set<std::string> seen;
   auto add = [&](const std::string& code, const std::string& text, bool initialOnly) {
@@ -163,7 +163,7 @@ std::vector<Entry> MakeEntries(const std::vector<Syllable>& syllables, Rng& rng)
   std::vector<double> cumulative;
   double sum = 0;
   for (const Syllable& s : syllables) cumulative.push_back(sum += s.weight);
-  while (entries.size() < kTargetLines) {
+  while (entries.size() < targetLines) {
     double u = rng.Unit();
     int count = u < 0.60 ? 2 : u < 0.85 ? 3 : 4;
     std::string code, text;
@@ -189,11 +189,11 @@ const BenchBlock* BenchDictionary::BlockOf(const std::string& code) const {
   return nullptr;
 }
 
-BenchDictionary GenerateBenchDictionary() {
+BenchDictionary GenerateBenchDictionary(int times) {
   Rng rng{20240601};
   std::vector<Syllable> syllables = MakeSyllables(rng);
   DealCharacters(syllables, rng);
-  std::vector<Entry> entries = MakeEntries(syllables, rng);
+  std::vector<Entry> entries = MakeEntries(syllables, rng, kTargetLines * size_t(times < 1 ? 1 : times));
   // Sorted by code; within a code the order of making (characters first).
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.code < b.code; });
 

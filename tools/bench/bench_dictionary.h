@@ -33,7 +33,9 @@ struct BenchDictionary {
   const BenchBlock* BlockOf(const std::string& code) const;
 };
 
-BenchDictionary GenerateBenchDictionary();
+// times > 1 makes a dictionary of that many times the lines (more phrases
+// under the same syllables, so every block grows).
+BenchDictionary GenerateBenchDictionary(int times = 1);
 
 // Writes the three files into root/Windows (creating it) and makes root the
 // device root. False when a file cannot be written.

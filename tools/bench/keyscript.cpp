@@ -18,6 +18,7 @@
 // frequency file removed and the engine module loaded afresh. A key is
 // timed from its handling through the association after a commit (4ChOnly
 // is on) to the finished candidate line.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
@@ -50,6 +51,46 @@ extern "C" bool __wrap__Z13ReadFileBytesPvS_jPj(PlatformHandle file, void* buffe
   bool ok = __real__Z13ReadFileBytesPvS_jPj(file, buffer, len, got);
   if (ok && got != nullptr) BytesRead += *got;
   return ok;
+}
+
+// The heap the engine's own code takes: the link also wraps malloc, calloc,
+// realloc and free for the objects linked in statically (the engine, the
+// settings, the platform layer and this driver), not for the C++ library's
+// allocations, so the driver's strings and vectors are not counted. The
+// peak of the bytes held at once, by their usable sizes.
+static int64_t HeapHeld = 0;
+static int64_t HeapPeak = 0;
+extern "C" void* __real_malloc(size_t n);
+extern "C" void* __real_calloc(size_t n, size_t size);
+extern "C" void* __real_realloc(void* p, size_t n);
+extern "C" void __real_free(void* p);
+static void HeapTake(void* p) {
+  if (p == nullptr) return;
+  HeapHeld += int64_t(malloc_usable_size(p));
+  if (HeapHeld > HeapPeak) HeapPeak = HeapHeld;
+}
+static void HeapGive(void* p) {
+  if (p != nullptr) HeapHeld -= int64_t(malloc_usable_size(p));
+}
+extern "C" void* __wrap_malloc(size_t n) {
+  void* p = __real_malloc(n);
+  HeapTake(p);
+  return p;
+}
+extern "C" void* __wrap_calloc(size_t n, size_t size) {
+  void* p = __real_calloc(n, size);
+  HeapTake(p);
+  return p;
+}
+extern "C" void* __wrap_realloc(void* old, size_t n) {
+  HeapGive(old);
+  void* p = __real_realloc(old, n);
+  HeapTake(p != nullptr ? p : (n == 0 ? nullptr : old));
+  return p;
+}
+extern "C" void __wrap_free(void* p) {
+  HeapGive(p);
+  __real_free(p);
 }
 
 namespace {
@@ -198,6 +239,7 @@ void PrintTotals(size_t keys, int64_t totalNs, uint64_t totalBytes) {
   printf("ns_per_key_median %lld\n", keys > 0 ? static_cast<long long>(totalNs / int64_t(keys)) : 0LL);
   printf("peak_rss_kb %ld\n", PeakRssKb());
   printf("bytes_read_per_key %llu\n", keys > 0 ? static_cast<unsigned long long>(totalBytes / keys) : 0ULL);
+  printf("engine_heap_peak_bytes %lld\n", static_cast<long long>(HeapPeak));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A fixed typing session over the generated dictionary, for an instruction
 // count under callgrind (tools/bench/callgrind-session):
 //
-//   typing_session generate DIR   writes the dictionary into DIR/Windows
+//   typing_session generate DIR [TIMES]   writes the dictionary (TIMES its
+//                                         size, default 1) into DIR/Windows
 //   typing_session run DIR        opens it as the SIP window does and types
 //
 // Only RunTypingSession is meant to be counted (--toggle-collect), so neither
 // making the dictionary nor opening the engine weighs in.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,13 +48,19 @@ __attribute__((noinline)) void RunTypingSession(const std::vector<int32_t>& keys
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (strcmp(argv[1], "generate") != 0 && strcmp(argv[1], "run") != 0)) {
-    fprintf(stderr, "usage: typing_session generate|run DIR\n");
+  bool generate = argc >= 3 && strcmp(argv[1], "generate") == 0;
+  if (!(generate && argc <= 4) && !(argc == 3 && strcmp(argv[1], "run") == 0)) {
+    fprintf(stderr, "usage: typing_session generate DIR [TIMES] | run DIR\n");
     return 2;
   }
   std::string root = argv[2];
-  if (strcmp(argv[1], "generate") == 0) {
-    BenchDictionary dict = GenerateBenchDictionary();
+  if (generate) {
+    int times = argc == 4 ? atoi(argv[3]) : 1;
+    if (times < 1 || times > 16) {
+      fprintf(stderr, "typing_session: TIMES is 1 to 16\n");
+      return 2;
+    }
+    BenchDictionary dict = GenerateBenchDictionary(times);
     if (!InstallBenchDictionary(dict, root)) {
       fprintf(stderr, "typing_session: cannot write %s/Windows\n", root.c_str());
       return 1;
