@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ime/engine/module_values.h"
 #include "ime/ui/keyboard_layout.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/soft_keyboard.h"
 #include "ime/ui/ui_module.h"
 #include "tests/ui/ui_host.h"
@@ -68,17 +70,59 @@ TEST(HitTestKeyTest, EdgesOfTheLayoutAtTheScreensScale) {
   EXPECT_EQ(HitTestKey(0, 0xFFFF), -1);
 }
 
-TEST(HitTestKeyTest, EveryKeyCentreHitsItsOwnKeyAndScaledRectangle) {
-  for (int i = 0; i < kKeyCount; ++i) {
-    const KeyBox box = GetKeyRect(i);
-    EXPECT_EQ(box.left, kKeyRects[i].x * DisplayScale);
-    EXPECT_EQ(box.width, kKeyRects[i].width * DisplayScale);
-    EXPECT_EQ(HitTestKey(box.left + box.width / 2, box.top + box.height / 2), i) << "key " << i;
-    const KeyHit hit = KeyAt(box.left, box.top);
-    EXPECT_EQ(hit.index, i);
-    EXPECT_EQ(hit.stroke, &kKeyStrokes[i]);
+// The keyboard's geometry at scales 1 and 2, checked as properties of the
+// rectangles GetKeyRect gives rather than restated from the table: no two
+// keys overlap, together they cover the keyboard but for its right column
+// (239, which no key reaches), each lies inside the panel, and the hit test
+// finds every key at its centre and its corners and no key between them.
+TEST(HitTestKeyTest, KeysTileTheKeyboardAtEveryScale) {
+  const int32_t screenScale = DisplayScale;
+  for (int32_t scale : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    SetDisplayScale(240 * scale);
+    const int32_t width = kKeyboardWidth * scale, height = kKeyboardHeight * scale;
+    std::vector<int> owner(size_t(width * height), -1);
+    for (int i = 0; i < kKeyCount; ++i) {
+      const KeyBox box = GetKeyRect(i);
+      ASSERT_GT(box.width, 0) << "key " << i;
+      ASSERT_GT(box.height, 0) << "key " << i;
+      ASSERT_TRUE(box.left >= 0 && box.top >= 0 && box.left + box.width <= width && box.top + box.height <= height)
+          << "key " << i << " leaves the keyboard";
+      for (int y = box.top; y < box.top + box.height; ++y) {
+        for (int x = box.left; x < box.left + box.width; ++x) {
+          int& o = owner[size_t(y * width + x)];
+          ASSERT_EQ(o, -1) << "keys " << o << " and " << i << " overlap at " << x << "," << y;
+          o = i;
+        }
+      }
+      EXPECT_EQ(HitTestKey(box.left + box.width / 2, box.top + box.height / 2), i) << "centre of key " << i;
+      EXPECT_EQ(HitTestKey(box.left + box.width - 1, box.top + box.height - 1), i) << "last pixel of key " << i;
+      const KeyHit hit = KeyAt(box.left, box.top);
+      EXPECT_EQ(hit.index, i);
+      EXPECT_EQ(hit.stroke, &kKeyStrokes[i]);
+    }
+    int uncovered = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int o = owner[size_t(y * width + x)];
+        if (x < width - scale) {
+          if (o < 0) ++uncovered;
+        } else {
+          EXPECT_EQ(o, -1) << "the last column is off every key";
+        }
+        // Every pixel hits the key that covers it, or none.
+        if (HitTestKey(uint32_t(x), uint32_t(y)) != o) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " hits " << HitTestKey(uint32_t(x), uint32_t(y))
+                        << ", is covered by " << o;
+          y = height;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(uncovered, 0) << "pixels of the keyboard on no key";
+    EXPECT_EQ(KeyAt(uint32_t(width - 1), 0).stroke, nullptr);
   }
-  EXPECT_EQ(KeyAt(OnScreen(239, false), 0).stroke, nullptr);
+  SetDisplayScale(240 * screenScale);
 }
 
 class SoftKeyboardTest : public UiTest {
@@ -289,7 +333,7 @@ TEST_F(SoftKeyboardTest, PressedLookIsTheKeyShiftedOnePixelRightUntilTheRelease)
 TEST_F(SoftKeyboardTest, ThePictureIsTheKeyboardBitmapStretchedOverTheWindow) {
   OpenPanel();
   Repaint();
-  HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(101));
+  HBITMAP picture = LoadBitmapW(Panel.moduleInstance, MAKEINTRESOURCEW(101));
   ASSERT_NE(picture, nullptr);
   HDC memory = CreateCompatibleDC(nullptr);
   HGDIOBJ previous = SelectObject(memory, picture);
@@ -314,10 +358,10 @@ TEST_F(SoftKeyboardTest, AKeyboardBitmapThatCannotBeLoadedIsLeftOut) {
   PatBlt(dc, 0, 0, PanelWidth, PanelHeight, BLACKNESS);
   ReleaseDC(sip_, dc);
   // A module without the keyboard bitmap.
-  const HINSTANCE own = ModuleInstance;
-  ModuleInstance = GetModuleHandleW(L"kernel32.dll");
+  const HINSTANCE own = Panel.moduleInstance;
+  Panel.moduleInstance = GetModuleHandleW(L"kernel32.dll");
   Repaint();
-  ModuleInstance = own;
+  Panel.moduleInstance = own;
   for (int i = 0; i < kKeyCount; i += 7) {
     const POINT p = KeyCentre(i);
     EXPECT_EQ(PixelAt(p.x, p.y), RGB(0, 0, 0)) << "key " << i;
@@ -331,14 +375,14 @@ TEST_F(SoftKeyboardTest, AKeyboardBitmapThatCannotBeLoadedIsLeftOut) {
 TEST_F(SoftKeyboardTest, WithoutACallbackNothingIsSentAndThePressedLookStillGoes) {
   OpenPanel();
   SwitchToEnglish();
-  HostCallback = nullptr;
+  Panel.hostCallback = nullptr;
   Repaint();
   const KeyBox box = GetKeyRect(kEnterLower);
   const int x = box.left + box.width / 2, y = box.top + box.height / 2;
   const COLORREF before = PixelAt(x, y);
   for (int key : {kEsc, kEnterLower, kTab, kA, kComma, kApostrophe, kUp, kShift, kShift}) TapKey(key);
   EXPECT_EQ(PixelAt(x, y), before);
-  HostCallback = &host_;
+  Panel.hostCallback = &host_;
   EXPECT_THAT(Events(), IsEmpty());
   EXPECT_EQ(Panel.englishMode, 1) << "mode switches still happen";
   EXPECT_EQ(Panel.quoteOpen, 0) << "the quotation mark still alternates";
