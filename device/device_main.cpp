@@ -53,7 +53,7 @@ int RunDevice(HINSTANCE instance, const DeviceArgs& args, const wchar_t* cab) {
   }
   InstallSipHandlers();
   InstallFocusGuard();
-  bool started = StartInputMethod();
+  bool started = StartInputMethod(HostCallbackObject());
   int result = 0;
   if (args.script[0] != 0) {
     result = started ? RunScript(args.script, args.trace) : 1;

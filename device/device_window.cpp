@@ -6,8 +6,6 @@
 #include "device/focus_guard.h"
 #include "device/panel_host.h"
 
-DeviceScreen Device;
-
 namespace {
 
 const wchar_t kDeviceClass[] = L"TekaDevice";

@@ -1,6 +1,6 @@
 #include "device/host_callback.h"
 
-#include "device/device_window.h"
+#include "device/device_screen.h"
 #include "device/key_messages.h"
 #include "device/panel_host.h"
 #include "device/text_utf8.h"

@@ -1,7 +1,6 @@
 #include "device/panel_host.h"
 
-#include "device/device_window.h"
-#include "device/host_callback.h"
+#include "device/device_screen.h"
 #include "device/text_utf8.h"
 
 namespace {
@@ -12,6 +11,12 @@ bool HaveInfo = false;
 int PendingShow = -1;                 // a deferred SipShowIM: -1 none, else 0 or 1
 
 const wchar_t kLibraryName[] = L"TekaCE.dll";
+
+// Lays the device's screen out again for the panel's place and visibility:
+// the device window does it at once, on this same thread.
+void RelayoutDevice() {
+  if (Device.main != nullptr) SendMessageW(Device.main, WM_DEVICE_RELAYOUT, 0, 0);
+}
 
 // The input method's Hiding does nothing itself; hiding its window here
 // gives it the hide notification that ends the hardware key capture, as a
@@ -24,7 +29,7 @@ void HideInputMethodWindows() {
 
 }  // namespace
 
-bool StartInputMethod() {
+bool StartInputMethod(IIMCallback* callback) {
   if (InputMethod != nullptr) return true;
   HRESULT result = CoCreateInstance(kClsidTeka, nullptr, CLSCTX_INPROC_SERVER, kIidInputMethod,
                                     reinterpret_cast<void**>(&InputMethod));
@@ -34,16 +39,16 @@ bool StartInputMethod() {
               static_cast<unsigned long>(result));
     return false;
   }
-  InputMethod->RegisterCallback(HostCallbackObject());
+  InputMethod->RegisterCallback(callback);
   IMINFO info = {};
   info.cbSize = sizeof(info);
   InputMethod->GetInfo(&info);
   ApplyImInfo(&info);
   ShowWindow(Device.panel, SW_SHOW);
-  LayoutDevice();
+  RelayoutDevice();
   InputMethod->Select(Device.panel);
   InputMethod->Showing();
-  LayoutDevice();
+  RelayoutDevice();
   SetFocus(Device.edit);
   return true;
 }
@@ -63,8 +68,6 @@ bool StopInputMethod() {
   return !InputMethodLibraryLoaded();
 }
 
-bool InputMethodRunning() { return InputMethod != nullptr; }
-
 bool InputMethodLibraryLoaded() { return GetModuleHandleW(kLibraryName) != nullptr; }
 
 IInputMethod* CurrentInputMethod() { return InputMethod; }
@@ -75,13 +78,13 @@ void ShowPanel(bool show) {
   PendingShow = -1;
   if (show) {
     ShowWindow(Device.panel, SW_SHOW);
-    LayoutDevice();
+    RelayoutDevice();
     if (InputMethod != nullptr) InputMethod->Showing();
   } else {
     if (InputMethod != nullptr) InputMethod->Hiding();
     HideInputMethodWindows();
     ShowWindow(Device.panel, SW_HIDE);
-    LayoutDevice();
+    RelayoutDevice();
   }
   SetFocus(Device.edit);
 }
@@ -106,7 +109,7 @@ void ApplyImInfo(const IMINFO* info) {
   PanelInfo = *info;
   PanelInfo.cbSize = sizeof(IMINFO);
   HaveInfo = true;
-  LayoutDevice();
+  RelayoutDevice();
 }
 
 BOOL WINAPI HostSipShowIM(DWORD flags) {

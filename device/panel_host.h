@@ -8,15 +8,14 @@
 
 #include "platform/device/sip_api.h"
 
-// CoCreateInstance, RegisterCallback, GetInfo, Select (the panel window) and
-// Showing. Returns false, with the reason printed, when the class cannot be
-// created.
-bool StartInputMethod();
+// CoCreateInstance, RegisterCallback with callback (not owned; it must
+// outlive the input method), GetInfo, Select (the panel window) and Showing.
+// Returns false, with the reason printed, when the class cannot be created.
+bool StartInputMethod(IIMCallback* callback);
 // Hiding (and the hide notification), Deselect and Release; then lets COM
 // unload the library, which writes the frequency file. Returns false when
 // TekaCE.dll is still loaded afterwards.
 bool StopInputMethod();
-bool InputMethodRunning();
 bool InputMethodLibraryLoaded();
 IInputMethod* CurrentInputMethod();
 // The input method's own window (the SIP window), or null.

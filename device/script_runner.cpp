@@ -8,6 +8,7 @@
 
 #include "device/device_window.h"
 #include "device/focus_guard.h"
+#include "device/host_callback.h"
 #include "device/input_inject.h"
 #include "device/install_flow.h"
 #include "device/options_driver.h"
@@ -473,7 +474,7 @@ void RunPanel(const ScriptStep&, StepOutcome* outcome) { TapStripButton(kStripPa
 
 void RunRestart(const ScriptStep&, StepOutcome* outcome) {
   if (!StopInputMethod()) outcome->Fail(L"TekaCE.dll stayed loaded after its release");
-  if (!StartInputMethod()) outcome->Fail(L"the input method could not be created again");
+  if (!StartInputMethod(HostCallbackObject())) outcome->Fail(L"the input method could not be created again");
 }
 
 void RunUninstall(const ScriptStep&, StepOutcome* outcome) {

@@ -1,0 +1,3 @@
+#include "device/device_screen.h"
+
+DeviceScreen Device;
