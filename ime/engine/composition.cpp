@@ -38,7 +38,7 @@ void ClearCandidates() {
 // of the code's own candidates, so a word of its leading syllables is never
 // moved.
 void PreferenceStep() {
-  if (Engine.pageOffset != 0 || Option4ChStop == 0) return;
+  if (Engine.pageOffset != 0 || Options.fourChStop == 0) return;
   int32_t n = FreqStore.Lookup(Engine.codeBuffer);
   if (n != -1 && CandidateCut(0) == 0 && CandidateCut(n) == 0) CandidateList.SwapWithFirst(n);
 }
@@ -52,7 +52,7 @@ int32_t LookupCode() {
   Engine.cursor = NoCursor();
   if (IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor)) {
     bool sought = CodeTable.SeekCode(&Engine.cursor, Engine.codeBuffer);
-    if (OptionPartialSelect != 0) {
+    if (Options.partialSelect != 0) {
       // A code without lines of its own may still have words of its
       // leading syllables in the block.
       fill = FillWholeList(Engine.cursor, &CandidateList, 0, kPageLimit);
@@ -69,7 +69,7 @@ int32_t LookupCode() {
 // Reads the page at Engine.pageOffset from the cursor of the last lookup.
 int32_t Refill() {
   ClearCandidates();
-  int32_t fill = OptionPartialSelect != 0 ? FillWholeList(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit)
+  int32_t fill = Options.partialSelect != 0 ? FillWholeList(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit)
                                           : CodeTable.FillCandidates(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit);
   PreferenceStep();
   return fill;
@@ -166,20 +166,7 @@ int32_t Page(int32_t key) {
 
 }  // namespace
 
-void ReadEngineOptions() {
-  Option4ChOnly = 0;
-  Option4ChStop = 0;
-  OptionCurfollow = 1;
-  OptionPartialSelect = 1;
-  OptionSentence = 1;
-  CRegistryKey key(kSettingsKey);
-  uint32_t value = 0;
-  if (key.ReadDword(u"4ChOnly", &value)) Option4ChOnly = int32_t(value);
-  if (key.ReadDword(u"4ChStop", &value)) Option4ChStop = int32_t(value);
-  if (key.ReadDword(u"Curfollow", &value)) OptionCurfollow = int32_t(value);
-  if (key.ReadDword(u"PartialSelect", &value)) OptionPartialSelect = int32_t(value);
-  if (key.ReadDword(u"Sentence", &value)) OptionSentence = int32_t(value);
-}
+void ReadEngineOptions() { ReadPanelOptions(); }
 
 int32_t EngineHandleKey(int32_t key, char16_t* out) {
   out[0] = 0;

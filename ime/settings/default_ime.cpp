@@ -60,11 +60,11 @@ void TakeOverDefaultIme() {
     }
   }
 
-  OptionDisableDefaultIME = 1;
+  Options.disableDefaultIme = 1;
   uint32_t stored = 0;
-  if (settings.ReadDword(kDisableDefaultImeValue, &stored)) OptionDisableDefaultIME = static_cast<int32_t>(stored);
+  if (settings.ReadDword(kDisableDefaultImeValue, &stored)) Options.disableDefaultIme = static_cast<int32_t>(stored);
 
-  if (OptionDisableDefaultIME != 0) {
+  if (Options.disableDefaultIme != 0) {
     CRegistryKey layout(kLayoutKey);
     layout.WriteString(kImeFileValue, kPlaceholderImeFile);
   }
@@ -72,7 +72,7 @@ void TakeOverDefaultIme() {
 
 void ApplyDefaultImeOption() {
   CRegistryKey layout(kLayoutKey);
-  if (OptionDisableDefaultIME != 0) {
+  if (Options.disableDefaultIme != 0) {
     layout.WriteString(kImeFileValue, kPlaceholderImeFile);
     return;
   }

@@ -1,10 +1,50 @@
 #include "ime/settings/options.h"
 
-int32_t Option4ChOnly = 0;
-int32_t Option4ChStop = 0;
-int32_t OptionCurfollow = 0;
-int32_t OptionDisableDefaultIME = 0;
-int32_t OptionPartialSelect = 1;
-int32_t OptionSentence = 1;
+#include "ime/settings/registry_key.h"
+
+namespace {
+
+const OptionFlags kOptionsAtLoad = {
+#define TEKA_OPTION_AT_LOAD(field, value, box, atLoad, onRead) atLoad,
+    TEKA_OPTIONS(TEKA_OPTION_AT_LOAD)
+#undef TEKA_OPTION_AT_LOAD
+};
+
+}  // namespace
+
+OptionFlags Options = kOptionsAtLoad;
+
+const OptionRow kOptionRows[] = {
+#define TEKA_OPTION_ROW(field, value, box, atLoad, onRead) {&OptionFlags::field, value, atLoad, onRead},
+    TEKA_OPTIONS(TEKA_OPTION_ROW)
+#undef TEKA_OPTION_ROW
+};
+const int kOptionCount = sizeof kOptionRows / sizeof kOptionRows[0];
 
 const char16_t kSettingsKey[] = u"SOFTWARE\\TekaCE";
+
+void ResetOptions() { Options = kOptionsAtLoad; }
+
+void ReadPanelOptions() {
+  for (const OptionRow& row : kOptionRows) {
+    if (row.onRead != kNotReread) Options.*row.flag = row.onRead;
+  }
+  CRegistryKey key(kSettingsKey);
+  for (const OptionRow& row : kOptionRows) {
+    uint32_t value = 0;
+    if (row.onRead != kNotReread && key.ReadDword(row.value, &value)) Options.*row.flag = int32_t(value);
+  }
+}
+
+void ReadStoredOptions() {
+  CRegistryKey key(kSettingsKey);
+  for (const OptionRow& row : kOptionRows) {
+    uint32_t value = 0;
+    if (key.ReadDword(row.value, &value)) Options.*row.flag = int32_t(value);
+  }
+}
+
+void StoreOptions() {
+  CRegistryKey key(kSettingsKey);
+  for (const OptionRow& row : kOptionRows) key.WriteDword(row.value, static_cast<uint32_t>(Options.*row.flag));
+}

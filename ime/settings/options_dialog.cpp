@@ -9,40 +9,19 @@
 #include "ime/resources/resource_ids.h"
 #include "ime/settings/default_ime.h"
 #include "ime/settings/options.h"
-#include "ime/settings/registry_key.h"
 
 namespace {
 
-struct OptionBox {
-  int id;
-  const char16_t* value;
-  int32_t* flag;
+// The check box of each option, in the rows' order (options.h).
+const int kOptionBoxes[] = {
+#define TEKA_OPTION_BOX(field, value, box, atLoad, onRead) box,
+    TEKA_OPTIONS(TEKA_OPTION_BOX)
+#undef TEKA_OPTION_BOX
 };
-
-// In the order of reading, ticking, taking the boxes and storing.
-const OptionBox kOptionBoxes[] = {
-    {IDC_OPTION_4CHONLY, u"4ChOnly", &Option4ChOnly},
-    {IDC_OPTION_4CHSTOP, u"4ChStop", &Option4ChStop},
-    {IDC_OPTION_DISABLE_DEFAULT_IME, u"DisableDefaultIME", &OptionDisableDefaultIME},
-    {IDC_OPTION_CURFOLLOW, u"Curfollow", &OptionCurfollow},
-    {IDC_OPTION_PARTIAL_SELECT, u"PartialSelect", &OptionPartialSelect},
-    {IDC_OPTION_SENTENCE, u"Sentence", &OptionSentence},
-};
+static_assert(sizeof kOptionBoxes / sizeof kOptionBoxes[0] == sizeof(OptionFlags) / sizeof(int32_t),
+              "one check box per option");
 
 const int kNameUnits = 256;
-
-void ReadStoredOptions() {
-  CRegistryKey settings(kSettingsKey);
-  for (const OptionBox& box : kOptionBoxes) {
-    uint32_t stored = 0;
-    if (settings.ReadDword(box.value, &stored)) *box.flag = static_cast<int32_t>(stored);
-  }
-}
-
-void StoreOptions() {
-  CRegistryKey settings(kSettingsKey);
-  for (const OptionBox& box : kOptionBoxes) settings.WriteDword(box.value, static_cast<uint32_t>(*box.flag));
-}
 
 // The combo box's one entry: the input method's name from string 1 (an
 // empty entry when the string is missing).
@@ -58,14 +37,15 @@ void FillNameBox(HWND dialog) {
 void OnInitDialog(HWND dialog) {
   ReadStoredOptions();
   FillNameBox(dialog);
-  for (const OptionBox& box : kOptionBoxes) {
-    SendDlgItemMessageW(dialog, box.id, BM_SETCHECK, *box.flag != 0 ? BST_CHECKED : BST_UNCHECKED, 0);
+  for (int i = 0; i < kOptionCount; ++i) {
+    const bool on = Options.*kOptionRows[i].flag != 0;
+    SendDlgItemMessageW(dialog, kOptionBoxes[i], BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 }
 
 void OnOk(HWND dialog) {
-  for (const OptionBox& box : kOptionBoxes) {
-    *box.flag = SendDlgItemMessageW(dialog, box.id, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+  for (int i = 0; i < kOptionCount; ++i) {
+    Options.*kOptionRows[i].flag = SendDlgItemMessageW(dialog, kOptionBoxes[i], BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
   }
   StoreOptions();  // the settings key is closed again before the layout is touched
   ApplyDefaultImeOption();

@@ -70,7 +70,7 @@ bool RouteKey(const KeyStroke& stroke) {
       out[kEngineOutputUnits - 1] = 0;
       if (out[0]) {
         SendText(out, TextLength(out));
-        if (Option4ChOnly) EngineAfterCommit(out);
+        if (Options.fourChOnly) EngineAfterCommit(out);
       }
       return true;
     }
@@ -140,7 +140,7 @@ void DispatchShiftedKey(KeyStroke stroke) {
     if (Panel.chinesePunct == 1) ch = ch == kDoubleQuote ? NextDoubleQuote() : ChinesePunctuation(ch);
     SendText(&ch, 1);
   }
-  if (OptionCurfollow) FollowCaret();
+  if (Options.curfollow) FollowCaret();
 }
 
 void DispatchKey(KeyStroke stroke) {
@@ -152,7 +152,7 @@ void DispatchKey(KeyStroke stroke) {
   } else if (!RouteKey(stroke)) {
     return;
   }
-  if (OptionCurfollow) FollowCaret();
+  if (Options.curfollow) FollowCaret();
 }
 
 bool CommandToStroke(uint32_t command, KeyStroke* stroke) {

@@ -280,7 +280,7 @@ TEST_F(CompositionTest, TheFrequencyTableOverFiveSteps) {
   };
   for (const auto& s : steps) {
     Type("abcd");
-    EXPECT_EQ(Option4ChStop, 1);
+    EXPECT_EQ(Options.fourChStop, 1);
     EXPECT_EQ(Row(), s.shown) << s.committed;
     EXPECT_EQ(Press(s.key).committed, s.committed);
   }
@@ -348,40 +348,40 @@ TEST_F(CompositionTest, OnlySelectionsOnTheFirstPageAreRecorded) {
 
 TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   InstallLines({"abcde x"});
-  Option4ChOnly = 1;  // as read when the window was made
-  Option4ChStop = 0;
-  OptionCurfollow = 1;
+  Options.fourChOnly = 1;  // as read when the window was made
+  Options.fourChStop = 0;
+  Options.curfollow = 1;
   Type("abc");
-  EXPECT_EQ(Option4ChOnly, 1);
+  EXPECT_EQ(Options.fourChOnly, 1);
   // The options dialog stores new values meanwhile; "4ChOnly" is absent.
   SetOption(u"4ChStop", 1);
   SetOption(u"Curfollow", 0);
   SetOption(u"Sentence", 2);
   Type("d");
-  EXPECT_EQ(Option4ChOnly, 0);
-  EXPECT_EQ(Option4ChStop, 1);
-  EXPECT_EQ(OptionCurfollow, 0);
-  EXPECT_EQ(OptionPartialSelect, 0);
-  EXPECT_EQ(OptionSentence, 2);
+  EXPECT_EQ(Options.fourChOnly, 0);
+  EXPECT_EQ(Options.fourChStop, 1);
+  EXPECT_EQ(Options.curfollow, 0);
+  EXPECT_EQ(Options.partialSelect, 0);
+  EXPECT_EQ(Options.sentence, 2);
   // Not at five letters.
   SetOption(u"4ChStop", 0);
   SetOption(u"4ChOnly", 1);
   Type("e");
-  EXPECT_EQ(Option4ChStop, 1);
-  EXPECT_EQ(Option4ChOnly, 0);
+  EXPECT_EQ(Options.fourChStop, 1);
+  EXPECT_EQ(Options.fourChOnly, 0);
   // Back at four, by Backspace.
   Press(kKeyBackspace);
-  EXPECT_EQ(Option4ChStop, 0);
-  EXPECT_EQ(Option4ChOnly, 1);
+  EXPECT_EQ(Options.fourChStop, 0);
+  EXPECT_EQ(Options.fourChOnly, 1);
   // Without the settings key the defaults apply.
   ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
   Press(kKeyEscape);
   Type("abcd");
-  EXPECT_EQ(Option4ChOnly, 0);
-  EXPECT_EQ(Option4ChStop, 0);
-  EXPECT_EQ(OptionCurfollow, 1);
-  EXPECT_EQ(OptionPartialSelect, 1);
-  EXPECT_EQ(OptionSentence, 1);
+  EXPECT_EQ(Options.fourChOnly, 0);
+  EXPECT_EQ(Options.fourChStop, 0);
+  EXPECT_EQ(Options.curfollow, 1);
+  EXPECT_EQ(Options.partialSelect, 1);
+  EXPECT_EQ(Options.sentence, 1);
 }
 
 TEST_F(CompositionTest, WithoutATableLettersStillCompose) {

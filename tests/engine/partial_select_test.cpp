@@ -39,7 +39,7 @@ class PartialSelectTest : public KeyEngineTest {
   // As the options dialog stores it and the panel reads it.
   void SwitchOption(uint32_t on) {
     SetOption(u"PartialSelect", on);
-    OptionPartialSelect = int32_t(on);
+    Options.partialSelect = int32_t(on);
   }
 
   // Copies a dictionary folder's table and prefix index to the device and
@@ -290,7 +290,7 @@ TEST_F(PartialSelectTest, PreferenceNeverMovesAWordOfAPart) {
   ASSERT_TRUE(WriteDeviceFile(u"\\windows\\TekaFreq.idx", std::string("\ntixue 2\nwomen 1") + std::string(1, '\0')));
   FreqStore.Load();
   SetOption(u"4ChStop", 1);
-  Option4ChStop = 1;
+  Options.fourChStop = 1;
   InstallDictionary(TEKA_SAMPLE_DICT);
   Type("tixue");
   EXPECT_THAT(Candidates(), ElementsAre("题", "体", "提"));

@@ -23,13 +23,13 @@ class TakeoverTest : public ::testing::TestWithParam<TakeoverCase> {
 TEST_P(TakeoverTest, AttachSavesOnceAndReplacesWhileOn) {
   const TakeoverCase& c = GetParam();
   ASSERT_TRUE(PresetTakeoverCase(c));
-  OptionDisableDefaultIME = -1;
+  Options.disableDefaultIme = -1;
 
   TakeOverDefaultIme();
 
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(c.savedAfter));
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
-  EXPECT_EQ(OptionDisableDefaultIME, c.flagAfter);
+  EXPECT_EQ(Options.disableDefaultIme, c.flagAfter);
   // The option itself is only read here; the dialog is its one writer.
   EXPECT_EQ(ReadRegistryValue(kSettingsKey, u"DisableDefaultIME", nullptr, nullptr), c.optionStored);
 }
@@ -75,13 +75,13 @@ TEST_P(ApplyTest, OkAppliesTheOptionToTheLayout) {
   if (c.saved != nullptr) {
     ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(c.saved)));
   }
-  OptionDisableDefaultIME = c.flag;
+  Options.disableDefaultIme = c.flag;
 
   ApplyDefaultImeOption();
 
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(c.imeFileAfter));
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(c.saved));
-  EXPECT_EQ(OptionDisableDefaultIME, c.flag);
+  EXPECT_EQ(Options.disableDefaultIme, c.flag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyTest, ::testing::ValuesIn(kApplyCases));
@@ -106,7 +106,7 @@ TEST_F(TakeoverLifecycleTest, SwitchingOffAndOnAgain) {
   TakeOverDefaultIme();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
 
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
 
@@ -115,7 +115,7 @@ TEST_F(TakeoverLifecycleTest, SwitchingOffAndOnAgain) {
   TakeOverDefaultIme();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
 
-  OptionDisableDefaultIME = 1;
+  Options.disableDefaultIme = 1;
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"msime.dll"));
@@ -149,7 +149,7 @@ TEST_P(WrongTypeSavedNameTest, AttachSavesTheRealNameOverIt) {
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"pyime.dll"));
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
 
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"pyime.dll"));
 }
@@ -158,7 +158,7 @@ TEST_P(WrongTypeSavedNameTest, OkWithTheOptionOffLeavesTheLayout) {
   const WrongTypeCase& c = GetParam();
   ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"_myime.dll")));
   ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", c.type, c.bytes));
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
 
   ApplyDefaultImeOption();
 
@@ -172,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeSavedNameTest, ::testing::ValuesIn(kWro
 // its default, on, and the layout still gets the placeholder.
 TEST_F(TakeoverLifecycleTest, SettingsKeyThatCannotBeOpened) {
   ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
   FakeRegistryFailNextOpens(1);
 
   TakeOverDefaultIme();
 
-  EXPECT_EQ(OptionDisableDefaultIME, 1);
+  EXPECT_EQ(Options.disableDefaultIme, 1);
   EXPECT_FALSE(RegistryKeyExists(kSettingsKey));
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
 }
@@ -185,7 +185,7 @@ TEST_F(TakeoverLifecycleTest, SettingsKeyThatCannotBeOpened) {
 // Without the layout key the restore has nowhere to go; the saved name stays.
 TEST_F(TakeoverLifecycleTest, LayoutKeyThatCannotBeOpenedAtOk) {
   ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(u"msime.dll")));
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
   FakeRegistryFailNextOpens(1);
 
   ApplyDefaultImeOption();

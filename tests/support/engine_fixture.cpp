@@ -42,13 +42,13 @@ void EngineTest::SetUp() {
   ActiveConverter = &converter_;
   // The engine as it is without sentence input, in memory and as the next
   // reading of the options finds it; the tests of sentence input turn it on.
-  OptionSentence = 0;
+  Options.sentence = 0;
   PresetRegistryValue(kSettingsKey, u"Sentence", kRegDword, std::string(4, '\0'));
 }
 
 void EngineTest::TearDown() {
   ActiveConverter = nullptr;
-  OptionSentence = 1;
+  Options.sentence = 1;
   UnloadEngineModule();
   converter_.Destroy();
   DeviceTest::TearDown();

@@ -149,13 +149,9 @@ class KeyEngineTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     DeleteRegistryTree(kSettingsKey);
-    Option4ChOnly = 0;
-    Option4ChStop = 0;
-    OptionCurfollow = 1;
-    OptionPartialSelect = 0;
     SetOption(u"PartialSelect", 0);
-    OptionSentence = 0;
     SetOption(u"Sentence", 0);
+    ReadPanelOptions();  // as the panel window's creation reads them
     ResetEngineState();
     CandidateList.Clear();
     ResetCandidateLine();
@@ -168,8 +164,7 @@ class KeyEngineTest : public EngineTest {
   void TearDown() override {
     bar_.Close();
     DeleteRegistryTree(kSettingsKey);
-    OptionPartialSelect = 1;
-    OptionSentence = 1;
+    ResetOptions();
     EngineTest::TearDown();
   }
 

@@ -234,13 +234,13 @@ TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
   };
   for (const auto& c : cases) {
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
-    Option4ChOnly = Option4ChStop = OptionCurfollow = OptionPartialSelect = OptionSentence = 7;
+    Options.fourChOnly = Options.fourChStop = Options.curfollow = Options.partialSelect = Options.sentence = 7;
     OpenPanel(c.stored);
-    EXPECT_EQ(Option4ChOnly, c.assoc);
-    EXPECT_EQ(Option4ChStop, c.freqAdjust);
-    EXPECT_EQ(OptionCurfollow, c.curfollow);
-    EXPECT_EQ(OptionPartialSelect, c.partialSelect);
-    EXPECT_EQ(OptionSentence, c.sentence);
+    EXPECT_EQ(Options.fourChOnly, c.assoc);
+    EXPECT_EQ(Options.fourChStop, c.freqAdjust);
+    EXPECT_EQ(Options.curfollow, c.curfollow);
+    EXPECT_EQ(Options.partialSelect, c.partialSelect);
+    EXPECT_EQ(Options.sentence, c.sentence);
     ClosePanel();
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
   }

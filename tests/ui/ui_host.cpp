@@ -88,9 +88,9 @@ void UiTest::TearDown() {
   Line.displayText[0] = 0;
   Line.compositionText[0] = 0;
   DeleteSettings();
-  Option4ChOnly = Option4ChStop = OptionCurfollow = 0;
-  OptionPartialSelect = 1;
-  OptionSentence = 1;
+  Options.fourChOnly = Options.fourChStop = Options.curfollow = 0;
+  Options.partialSelect = 1;
+  Options.sentence = 1;
   EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
   DeviceTest::TearDown();
 }

@@ -219,7 +219,7 @@ void FindPartialCodes(const BenchDictionary& dict) {
 // The option as the options dialog stores it and the engine reads it.
 void SetPartialSelect(int32_t on) {
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"PartialSelect", kRegDword, std::string(on ? "\x01" : "\x00", 1) + std::string(3, '\0'));
-  OptionPartialSelect = on;
+  Options.partialSelect = on;
 }
 
 // One letter key per iteration completing each code, with the option on or

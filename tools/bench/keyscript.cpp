@@ -197,7 +197,7 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
     uint64_t bytesBefore = BytesRead;
     auto begin = std::chrono::steady_clock::now();
     EngineHandleKey(keys[i].code, text);
-    if (text[0] != 0 && Option4ChOnly != 0) EngineAfterCommit(text);
+    if (text[0] != 0 && Options.fourChOnly != 0) EngineAfterCommit(text);
     auto end = std::chrono::steady_clock::now();
     if (perKeyDumps) CALLGRIND_DUMP_STATS;
     r.ns = std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count();

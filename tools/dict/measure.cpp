@@ -60,7 +60,7 @@ namespace {
 void SetPartialSelect(uint32_t on) {
   CRegistryKey settings(kSettingsKey);
   settings.WriteDword(u"PartialSelect", on);
-  OptionPartialSelect = int32_t(on);
+  Options.partialSelect = int32_t(on);
 }
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";

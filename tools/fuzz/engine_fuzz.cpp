@@ -401,7 +401,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fprintf(stderr, "key %d: %s, commit \"%s\", line \"%s\"\n", KeyCode(b), consumed != 0 ? "consumed" : "passed on",
               Utf8(out).c_str(), Utf8(Line.displayText).c_str());
     }
-    if (out[0] != 0 && Option4ChOnly != 0) {
+    if (out[0] != 0 && Options.fourChOnly != 0) {
       EngineAfterCommit(out);
       CheckEngineState(u"");
       if (checkAssociations) CheckAssociations(out);

@@ -202,11 +202,11 @@ void ReadSettings(const uint8_t* data, size_t size) {
   std::u16string saved = ReadSz(kSettingsKey, u"Original IME File", &savedSz);
   bool imeSz = false;
   std::u16string ime = ReadSz(kLayout, u"Ime File", &imeSz);
-  if (OptionDisableDefaultIME != 0) Check(imeSz && ime == u"_myime.dll", "the takeover left the platform's IME in use");
+  if (Options.disableDefaultIme != 0) Check(imeSz && ime == u"_myime.dll", "the takeover left the platform's IME in use");
 
   // Switching the option off restores the saved name, and only a saved REG_SZ
   // that is not empty.
-  OptionDisableDefaultIME = 0;
+  Options.disableDefaultIme = 0;
   uint32_t imeTypeBefore = 0;
   std::string imeBefore;
   bool hadIme = FakeRegistryRead(kLayout, u"Ime File", &imeTypeBefore, &imeBefore);

@@ -208,15 +208,15 @@ int main(int argc, char** argv) {
   for (const TypedKey& key : keys) {
     // The typist's flags stand for the stored options; applied before every
     // key, so the engine's re-read at four letters does not undo them.
-    Option4ChOnly = association ? 1 : 0;
-    Option4ChStop = frequency ? 1 : 0;
+    Options.fourChOnly = association ? 1 : 0;
+    Options.fourChStop = frequency ? 1 : 0;
     char16_t out[kEngineOutputUnits];
     bool consumed = EngineHandleKey(key.code, out) != 0;
     std::printf("> %s%s\n", key.name.c_str(), consumed ? "" : "   (passed on)");
     if (out[0] != 0) {
       std::printf("  commit: %s\n", Utf16ToUtf8(out).c_str());
       committed += out;
-      if (Option4ChOnly != 0) EngineAfterCommit(out);
+      if (Options.fourChOnly != 0) EngineAfterCommit(out);
     }
     PrintLine();
   }
