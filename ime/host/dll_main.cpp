@@ -6,7 +6,9 @@
 
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/module_values.h"
+#include "ime/host/host_state.h"
 #include "ime/settings/default_ime.h"
+#include "ime/settings/options.h"
 #include "ime/ui/ui_module.h"
 
 namespace {
@@ -20,13 +22,16 @@ void AttachProcess(HINSTANCE instance) {
   // A screen narrower than 240 pixels gets a scale of 1, not 0.
   SetDisplayScale(width);
 
-  ModuleInstance = instance;
-  RegisterPanelClasses();  // "DuloIm", then "DuloPanel", with ModuleInstance
+  AttachUiModule(instance);  // "DuloIm", then "DuloPanel", with the module handle
   TakeOverDefaultIme();
 }
 
 void DetachProcess() {
-  UnregisterPanelClasses();  // "DuloIm", then "DuloPanel"
+  DetachUiModule();  // "DuloIm", then "DuloPanel"; then the ui's state is reset
+  // The next load in this process starts from the values at load, as a
+  // fresh copy of the library would.
+  ResetOptions();
+  ResetHostState();
   UnloadEngineModule();
 }
 

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "ime/host/host_state.h"
 #include "ime/host/input_method.h"
 #include "platform/device/sip_api.h"
-
-volatile LONG ServerLockCount = 0;
 
 CFactory::CFactory() : RefCount(1) {}
 
@@ -45,9 +44,9 @@ HRESULT STDMETHODCALLTYPE CFactory::CreateInstance(IUnknown* outer, REFIID iid, 
 
 HRESULT STDMETHODCALLTYPE CFactory::LockServer(BOOL lock) {
   if (lock) {
-    InterlockedIncrement(&ServerLockCount);
+    InterlockedIncrement(&Host.serverLocks);
   } else {
-    InterlockedDecrement(&ServerLockCount);
+    InterlockedDecrement(&Host.serverLocks);
   }
   return S_OK;
 }
@@ -65,6 +64,6 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* out) {
 // S_FALSE while a server lock is held or an input method object is alive, so
 // the library is never unloaded under an object the host still uses.
 STDAPI DllCanUnloadNow() {
-  if (ServerLockCount != 0 || LiveInputMethods != 0) return S_FALSE;
+  if (Host.serverLocks != 0 || Host.liveInputMethods != 0) return S_FALSE;
   return S_OK;
 }

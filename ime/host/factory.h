@@ -5,8 +5,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-// Server locks taken through LockServer; counts nothing else.
-extern volatile LONG ServerLockCount;
+// The server locks are counted in Host (host_state.h).
 
 class CFactory final : public IClassFactory {
  public:

@@ -1,13 +1,11 @@
 #include "ime/host/input_method.h"
 
 #include "ime/engine/module_values.h"
+#include "ime/host/host_state.h"
 #include "ime/resources/resource_ids.h"
 #include "ime/settings/options_dialog.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/sip_window.h"
-#include "ime/ui/ui_module.h"
-
-volatile LONG LiveInputMethods = 0;
-HWND ExportWindow = nullptr;
 
 namespace {
 
@@ -19,7 +17,7 @@ const COLORREF kIconMaskColour = RGB(128, 128, 128);
 HIMAGELIST LoadImageList(int width, int height, int bitmapId) {
   HIMAGELIST list = ImageList_Create(width, height, ILC_MASK | ILC_COLOR24, 2, 2);
   if (list == nullptr) return nullptr;
-  HBITMAP bitmap = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(bitmapId));
+  HBITMAP bitmap = LoadBitmapW(Panel.moduleInstance, MAKEINTRESOURCEW(bitmapId));
   if (bitmap != nullptr) {
     ImageList_AddMasked(list, bitmap, kIconMaskColour);
     DeleteObject(bitmap);
@@ -39,7 +37,7 @@ RECT DockedPanelRect(int screenWidth, int screenHeight, int panelWidth, int pane
 }
 
 DuloIm::DuloIm() : Window(nullptr), NarrowImages(nullptr), WideImages(nullptr), Callback(nullptr), RefCount(1) {
-  InterlockedIncrement(&LiveInputMethods);
+  InterlockedIncrement(&Host.liveInputMethods);
   NarrowImages = LoadImageList(16, 16, IDB_IM_ICON);
   WideImages = LoadImageList(32, 16, IDB_IM_ICON_WIDE);
 }
@@ -57,7 +55,7 @@ DuloIm::~DuloIm() {
     ImageList_Destroy(WideImages);
     WideImages = nullptr;
   }
-  InterlockedDecrement(&LiveInputMethods);
+  InterlockedDecrement(&Host.liveInputMethods);
 }
 
 HRESULT STDMETHODCALLTYPE DuloIm::QueryInterface(REFIID iid, void** out) {
@@ -120,7 +118,7 @@ HRESULT STDMETHODCALLTYPE DuloIm::ReceiveSipInfo(SIPINFO*) { return kImResult; }
 // nothing is called on it.
 HRESULT STDMETHODCALLTYPE DuloIm::RegisterCallback(IIMCallback* callback) {
   Callback = callback;
-  HostCallback = callback;
+  Panel.hostCallback = callback;
   if (callback != nullptr) {
     IMINFO info;
     FillInfo(&info);
@@ -136,24 +134,24 @@ HRESULT STDMETHODCALLTYPE DuloIm::SetImData(DWORD, void*) { return kImResult; }
 // Runs the modal options dialog from template 106 of this library; returns
 // when it closes. A template that cannot be found or loaded opens nothing.
 HRESULT STDMETHODCALLTYPE DuloIm::UserOptionsDlg(HWND parent) {
-  HRSRC found = FindResourceW(ModuleInstance, MAKEINTRESOURCEW(IDD_OPTIONS), RT_DIALOG);
+  HRSRC found = FindResourceW(Panel.moduleInstance, MAKEINTRESOURCEW(IDD_OPTIONS), RT_DIALOG);
   if (found == nullptr) return kImResult;
   // A loaded resource is its data's address: the device has no LockResource
   // (its headers make it the handle itself), the desktop's returns the same.
-  HGLOBAL loaded = LoadResource(ModuleInstance, found);
+  HGLOBAL loaded = LoadResource(Panel.moduleInstance, found);
   const DLGTEMPLATE* dialog = static_cast<const DLGTEMPLATE*>(static_cast<void*>(loaded));
-  if (dialog != nullptr) DialogBoxIndirectParamW(ModuleInstance, dialog, parent, OptionsDlgProc, 0);
+  if (dialog != nullptr) DialogBoxIndirectParamW(Panel.moduleInstance, dialog, parent, OptionsDlgProc, 0);
   return kImResult;
 }
 
 HWND WINAPI VIM_Select(HWND parent) {
-  if (ExportWindow != nullptr) return ExportWindow;
-  ExportWindow = CreateSipWindow(parent);
-  return ExportWindow;
+  if (Host.exportWindow != nullptr) return Host.exportWindow;
+  Host.exportWindow = CreateSipWindow(parent);
+  return Host.exportWindow;
 }
 
 HRESULT WINAPI VIM_Deselect() {
-  if (ExportWindow != nullptr) DestroyWindow(ExportWindow);
-  ExportWindow = nullptr;
+  if (Host.exportWindow != nullptr) DestroyWindow(Host.exportWindow);
+  Host.exportWindow = nullptr;
   return kImResult;
 }

@@ -12,10 +12,8 @@
 // The result of every IInputMethod method after the three of IUnknown.
 const HRESULT kImResult = 0x00040000;
 
-// Input method objects alive in this process; DllCanUnloadNow looks at it.
-extern volatile LONG LiveInputMethods;
-// The panel window made by VIM_Select; 0 when there is none.
-extern HWND ExportWindow;
+// The live objects and the export path's window are counted in Host
+// (host_state.h).
 
 class DuloIm final : public IInputMethod {
  public:

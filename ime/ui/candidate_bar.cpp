@@ -5,14 +5,13 @@
 #include "ime/resources/resource_ids.h"
 #include "ime/ui/input_mode.h"
 #include "ime/ui/key_dispatch.h"
-#include "ime/ui/sip_window.h"
-#include "ime/ui/ui_module.h"
+#include "ime/ui/panel_state.h"
 #include "platform/win32/bar_font.h"
 
 const wchar_t kHelpBrowser[] = L"\\WINDOWS\\IESAMPLE.EXE";
 const wchar_t kHelpPage[] = L"\\WINDOWS\\duloce.htm";
 
-BarDragState BarDrag = {false, {0, 0}, {0, 0}, {0, 0}};
+const wchar_t kBarClassName[] = L"DuloPanel";
 
 namespace {
 
@@ -34,7 +33,7 @@ void InvalidateButton(HWND window, int32_t button) {
 // Stretches a bitmap resource onto the memory picture; one that cannot be
 // loaded is left out.
 void DrawBitmap(HDC target, HDC source, int id, const RECT* into) {
-  HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(id));
+  HBITMAP picture = LoadBitmapW(Panel.moduleInstance, MAKEINTRESOURCEW(id));
   if (!picture) return;
   BITMAP info = {};
   GetObjectW(picture, sizeof info, &info);
@@ -181,7 +180,7 @@ HWND CreateCandidateBar(HWND owner) {
   // activate a window that is visible at creation despite WS_EX_NOACTIVATE,
   // which would take the focus from the application being typed into.
   HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle & ~WS_VISIBLE, home.x, home.y, width, height,
-                             owner, nullptr, ModuleInstance, nullptr);
+                             owner, nullptr, Panel.moduleInstance, nullptr);
   if (!bar) return nullptr;
   ShowWindow(bar, SW_SHOWNA);
   SetCandidateLineWindow(bar);
@@ -193,7 +192,7 @@ void DestroyCandidateBar() {
   HWND bar = Panel.hwndBar;
   SetCandidateLineWindow(nullptr);
   Panel.hwndBar = nullptr;
-  BarDrag.dragging = false;
+  Panel.barDrag.dragging = false;
   DestroyWindow(bar);
 }
 
@@ -303,25 +302,25 @@ void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
 void DragBar(HWND window, int32_t x, int32_t y) {
   POINT p = {x, y};
   ClientToScreen(window, &p);
-  if (!BarDrag.dragging) {
+  if (!Panel.barDrag.dragging) {
     // The first move only starts the drag; the bar stays where it is.
-    BarDrag.start = p;
-    BarDrag.last = p;
-    BarDrag.dragging = true;
+    Panel.barDrag.start = p;
+    Panel.barDrag.last = p;
+    Panel.barDrag.dragging = true;
     RECT rect;
     GetWindowRect(window, &rect);
-    BarDrag.offset = POINT{p.x - rect.left, p.y - rect.top};
+    Panel.barDrag.offset = POINT{p.x - rect.left, p.y - rect.top};
     SetCapture(window);
   } else {
-    MoveBarTopLeft(window, POINT{p.x - BarDrag.offset.x, p.y - BarDrag.offset.y});
+    MoveBarTopLeft(window, POINT{p.x - Panel.barDrag.offset.x, p.y - Panel.barDrag.offset.y});
     SetCapture(window);
   }
-  BarDrag.last = p;
+  Panel.barDrag.last = p;
 }
 
 void EndBarDrag(HWND window) {
-  if (!BarDrag.dragging) return;
-  MoveBarTopLeft(window, POINT{BarDrag.last.x - BarDrag.offset.x, BarDrag.last.y - BarDrag.offset.y});
-  BarDrag.dragging = false;
+  if (!Panel.barDrag.dragging) return;
+  MoveBarTopLeft(window, POINT{Panel.barDrag.last.x - Panel.barDrag.offset.x, Panel.barDrag.last.y - Panel.barDrag.offset.y});
+  Panel.barDrag.dragging = false;
   if (GetCapture() == window) ReleaseCapture();
 }

@@ -20,15 +20,8 @@ const int kBarHeight = 34;
 extern const wchar_t kHelpBrowser[];  // L"\\WINDOWS\\IESAMPLE.EXE"
 extern const wchar_t kHelpPage[];     // L"\\WINDOWS\\duloce.htm"
 
-// Drag state of the bar, in screen pixels. offset is the stylus position
-// minus the bar's top-left corner when the drag began.
-struct BarDragState {
-  bool dragging;
-  POINT start;
-  POINT last;
-  POINT offset;
-};
-extern BarDragState BarDrag;
+// The bar's window class, registered by RegisterPanelClasses (ui_module.h).
+extern const wchar_t kBarClassName[];  // L"DuloPanel"
 
 // The top-left of a new bar of the given size: (kBarHomeX, screen height -
 // kBarHomeGap) where that lies wholly on the screen and covers no part of

@@ -1,9 +1,6 @@
 #include "ime/ui/caret_follow.h"
 
-#include "ime/ui/sip_window.h"
-
-CaretInfoState CaretInfo = {0, 0, 0, 0};
-WNDPROC savedWndProc = nullptr;
+#include "ime/ui/panel_state.h"
 
 namespace {
 
@@ -32,10 +29,10 @@ LRESULT ProbeCaret() {
   const BOOL measured = GetTextMetricsW(dc, &metrics);
   ReleaseDC(focus, dc);
   if (!measured) return 0;
-  CaretInfo.caretX = caret.x;
-  CaretInfo.caretY = caret.y;
-  CaretInfo.charWidth = metrics.tmMaxCharWidth;
-  CaretInfo.lineHeight = metrics.tmHeight;
+  Panel.caret.caretX = caret.x;
+  Panel.caret.caretY = caret.y;
+  Panel.caret.charWidth = metrics.tmMaxCharWidth;
+  Panel.caret.lineHeight = metrics.tmHeight;
   return 1;
 }
 
@@ -59,7 +56,7 @@ void FollowCaret() {
   // application's thread.
   WNDPROC own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(foreground, GWLP_WNDPROC));
   if (!own || own == CaretProbeProc) return;
-  savedWndProc = own;
+  Panel.savedWndProc = own;
   if (!SetWindowLongPtrW(foreground, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CaretProbeProc))) return;
   // The probe takes itself off while handling the message.
   if (SendMessageW(foreground, CaretProbeMessage, 0, 0) == 0) return;
@@ -69,15 +66,15 @@ void FollowCaret() {
   RECT bar;
   GetWindowRect(Panel.hwndBar, &bar);
   OffsetRect(&bar, -bar.left, -bar.top);
-  const POINT place = BarPlaceBelowCaret(CaretInfo, bar.right, GetSystemMetrics(SM_CXSCREEN));
+  const POINT place = BarPlaceBelowCaret(Panel.caret, bar.right, GetSystemMetrics(SM_CXSCREEN));
   MoveWindow(Panel.hwndBar, place.x, place.y, bar.right, bar.bottom, TRUE);
 }
 
 LRESULT CALLBACK CaretProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == CaretProbeMessage) {
     const LRESULT found = ProbeCaret();
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedWndProc));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Panel.savedWndProc));
     return found;
   }
-  return CallWindowProcW(savedWndProc, window, message, wParam, lParam);
+  return CallWindowProcW(Panel.savedWndProc, window, message, wParam, lParam);
 }

@@ -9,17 +9,11 @@
 
 #include <cstdint>
 
-// What the last successful probe found, in screen pixels.
-struct CaretInfoState {
-  int32_t caretX;
-  int32_t caretY;
-  int32_t charWidth;   // tmMaxCharWidth of the focus window's font
-  int32_t lineHeight;  // tmHeight of that font
-};
-extern CaretInfoState CaretInfo;
+#include "ime/ui/panel_state.h"
 
-// The foreground window's own procedure while the probe is on it.
-extern WNDPROC savedWndProc;
+// The caret found by the last probe is Panel.caret (CaretInfoState of
+// panel_state.h); the window's own procedure, while the probe is on it, is
+// Panel.savedWndProc.
 
 const UINT CaretProbeMessage = 0x3568;
 

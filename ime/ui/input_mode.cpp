@@ -1,9 +1,8 @@
 #include "ime/ui/input_mode.h"
 
 #include "ime/engine/composition.h"
-#include "ime/ui/hotkeys.h"
-#include "ime/ui/sip_window.h"
-#include "ime/ui/ui_module.h"
+#include "ime/ui/capture_mode.h"
+#include "ime/ui/panel_state.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ void SendSpelledLetters() {
   out[kEngineOutputUnits - 1] = 0;
   DWORD length = 0;
   while (out[length]) ++length;
-  if (length > 0 && HostCallback) HostCallback->SendString(reinterpret_cast<const WCHAR*>(out), length);
+  if (length > 0 && Panel.hostCallback) Panel.hostCallback->SendString(reinterpret_cast<const WCHAR*>(out), length);
 }
 
 void DropSpelling() {

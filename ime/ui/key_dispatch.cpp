@@ -4,9 +4,9 @@
 #include "ime/engine/composition.h"
 #include "ime/settings/options.h"
 #include "ime/ui/caret_follow.h"
+#include "ime/ui/hotkey_table.h"
 #include "ime/ui/input_mode.h"
-#include "ime/ui/sip_window.h"
-#include "ime/ui/ui_module.h"
+#include "ime/ui/panel_state.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const Hotkey kBypassControlHotkeys[] = {
 };
 
 void SendText(const char16_t* text, int length) {
-  if (HostCallback) HostCallback->SendString(reinterpret_cast<const WCHAR*>(text), static_cast<DWORD>(length));
+  if (Panel.hostCallback) Panel.hostCallback->SendString(reinterpret_cast<const WCHAR*>(text), static_cast<DWORD>(length));
 }
 
 int TextLength(const char16_t* text) {
@@ -76,7 +76,7 @@ bool RouteKey(const KeyStroke& stroke) {
     }
   }
 
-  if (!HostCallback) return true;
+  if (!Panel.hostCallback) return true;
   if (const Hotkey* arrow = ArrowHotkey(stroke.ch)) {
     SendBypassingHotkeys(arrow, 1, stroke.vk, true);
     return false;
@@ -114,28 +114,11 @@ char16_t ChinesePunctuation(char16_t ch) {
   }
 }
 
-int32_t ControlKeyCode(uint16_t vk) {
-  switch (vk) {
-    case VK_BACK:
-    case VK_ESCAPE:
-    case VK_RETURN:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: return vk;
-    default: return 0;
-  }
-}
-
-void SendBypassingHotkeys(const Hotkey* keys, int count, uint16_t vk, bool send) {
-  UnregisterHotkeys(keys, count);
-  if (send && HostCallback) HostCallback->SendVirtualKey(static_cast<BYTE>(vk & 0xFF), kKeyEventSilent);
-  RegisterHotkeys(keys, count);
-}
+int32_t ControlKeyCode(uint16_t vk) { return IsControlKey(vk) ? vk : 0; }
 
 void DispatchShiftedKey(KeyStroke stroke) {
   if (stroke.ch < 32) return;
-  if (HostCallback) {
+  if (Panel.hostCallback) {
     char16_t ch = stroke.ch;
     if (Panel.chinesePunct == 1) ch = ch == kDoubleQuote ? NextDoubleQuote() : ChinesePunctuation(ch);
     SendText(&ch, 1);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ime/ui/hotkeys.h"
+#include "ime/ui/hotkey_table.h"
 #include "ime/ui/key_stroke.h"
 
 // The candidate bar's commands: 1000 + i for a tap on candidate i.
@@ -33,8 +33,3 @@ char16_t ChinesePunctuation(char16_t ch);
 // The engine key code of a control key (ch below 32) other than Shift:
 // its virtual key for Backspace, Escape, Enter and the arrows, else 0.
 int32_t ControlKeyCode(uint16_t vk);
-
-// Sends a key-down of the low 8 bits of vk (flags 4, without the click) with
-// the given hotkeys given up around it, so the key the host sends is not
-// caught again. With send false only the hotkeys are given up and taken back.
-void SendBypassingHotkeys(const Hotkey* keys, int count, uint16_t vk, bool send);

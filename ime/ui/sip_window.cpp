@@ -7,31 +7,16 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
 #include "ime/ui/candidate_bar.h"
+#include "ime/ui/capture_mode.h"
+#include "ime/ui/hotkey_table.h"
 #include "ime/ui/hotkeys.h"
 #include "ime/ui/input_mode.h"
 #include "ime/ui/key_dispatch.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/soft_keyboard.h"
-#include "ime/ui/ui_module.h"
 #include "platform/text_converter.h"
 
-const PanelState kPanelStateAtLoad = {
-    nullptr,  // hwndSip
-    nullptr,  // hwndBar
-    0,        // englishMode
-    1,        // chinesePunct
-    1,        // capsOff
-    1,        // chineseFace
-    1,        // keyboardShown
-    0,        // hotkeysOn
-    1,        // quoteOpen
-    0,        // pressedIndex
-    nullptr,  // pressedKey
-    0,        // hotkeyEnd
-    nullptr,  // converter
-    1,        // doubleQuoteOpen
-};
-PanelState Panel = kPanelStateAtLoad;
-
+const wchar_t kSipClassName[] = L"DuloIm";
 const wchar_t kSipWindowName[] = L"DULO";
 const char16_t kCodeTablePath[] = u"\\Windows\\Total_MB.txt";
 
@@ -158,5 +143,5 @@ LRESULT CALLBACK SipWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HWND CreateSipWindow(HWND hostPanel) {
   return CreateWindowExW(0, kSipClassName, kSipWindowName, WS_CHILD | WS_VISIBLE, 0, 0, PanelWidth, PanelHeight,
-                         hostPanel, nullptr, ModuleInstance, nullptr);
+                         hostPanel, nullptr, Panel.moduleInstance, nullptr);
 }

@@ -4,8 +4,7 @@
 #include "ime/resources/resource_ids.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/keyboard_layout.h"
-#include "ime/ui/sip_window.h"
-#include "ime/ui/ui_module.h"
+#include "ime/ui/panel_state.h"
 
 namespace {
 
@@ -15,10 +14,10 @@ const UINT kNoCharacter = 0xFFFFFFFFu;
 void SendCharEventPair(UINT vk, UINT downFlags, UINT ch) {
   UINT shift = downFlags;
   UINT character = ch;
-  HostCallback->SendCharEvents(vk, downFlags, 1, &shift, &character);
+  Panel.hostCallback->SendCharEvents(vk, downFlags, 1, &shift, &character);
   shift = kKeyStateNoChar;
   character = ch;
-  HostCallback->SendCharEvents(vk, kKeyStateNoChar, 1, &shift, &character);
+  Panel.hostCallback->SendCharEvents(vk, kKeyStateNoChar, 1, &shift, &character);
 }
 
 // The release of a control key as the application expects it.
@@ -28,7 +27,7 @@ void SendKeyRelease(const KeyStroke& key) {
     case VK_TAB: SendCharEventPair(VK_TAB, kKeyStateDown, 9); break;
     case VK_UP: SendCharEventPair(VK_UP, kKeyStateDown | kKeyStateNoChar, kNoCharacter); break;
     case VK_DOWN: SendCharEventPair(VK_DOWN, kKeyStateDown | kKeyStateNoChar, kNoCharacter); break;
-    default: HostCallback->SendVirtualKey(static_cast<BYTE>(key.vk & 0xFF), kKeyEventKeyUp); break;
+    default: Panel.hostCallback->SendVirtualKey(static_cast<BYTE>(key.vk & 0xFF), kKeyEventKeyUp); break;
   }
 }
 
@@ -38,7 +37,7 @@ void PaintKeyboard(HWND window) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window, &ps);
   // A keyboard bitmap that cannot be loaded is left out; the paint still ends.
-  HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(IDB_KEYBOARD));
+  HBITMAP picture = LoadBitmapW(Panel.moduleInstance, MAKEINTRESOURCEW(IDB_KEYBOARD));
   if (dc && picture) {
     HDC memory = CreateCompatibleDC(dc);
     if (memory) {
@@ -108,7 +107,7 @@ void EndKeyPress(HWND window) {
   if (!held) return;
   // Cleared first: sending may change the capture, which ends no press twice.
   Panel.pressedKey = nullptr;
-  if (HostCallback && held->ch < 32) SendKeyRelease(*held);
+  if (Panel.hostCallback && held->ch < 32) SendKeyRelease(*held);
   InvertKey(window, Panel.pressedIndex);
 }
 

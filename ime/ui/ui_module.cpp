@@ -1,13 +1,8 @@
 #include "ime/ui/ui_module.h"
 
 #include "ime/ui/candidate_bar.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/sip_window.h"
-
-HINSTANCE ModuleInstance = nullptr;
-IIMCallback* HostCallback = nullptr;
-
-const wchar_t kSipClassName[] = L"DuloIm";
-const wchar_t kBarClassName[] = L"DuloPanel";
 
 namespace {
 
@@ -16,18 +11,28 @@ const int kWindowExtraBytes = 4;
 
 }  // namespace
 
+bool AttachUiModule(HINSTANCE instance) {
+  Panel.moduleInstance = instance;
+  return RegisterPanelClasses();
+}
+
+void DetachUiModule() {
+  UnregisterPanelClasses();
+  ResetPanelState();
+}
+
 bool RegisterPanelClasses() {
   WNDCLASSW sip = {};
   sip.lpfnWndProc = SipWndProc;
   sip.cbWndExtra = kWindowExtraBytes;
-  sip.hInstance = ModuleInstance;
+  sip.hInstance = Panel.moduleInstance;
   sip.lpszClassName = kSipClassName;
   const bool sipOk = RegisterClassW(&sip) != 0;
 
   WNDCLASSW bar = {};
   bar.lpfnWndProc = BarWndProc;
   bar.cbWndExtra = kWindowExtraBytes;
-  bar.hInstance = ModuleInstance;
+  bar.hInstance = Panel.moduleInstance;
   bar.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   bar.lpszClassName = kBarClassName;
   const bool barOk = RegisterClassW(&bar) != 0;
@@ -35,6 +40,6 @@ bool RegisterPanelClasses() {
 }
 
 void UnregisterPanelClasses() {
-  UnregisterClassW(kSipClassName, ModuleInstance);
-  UnregisterClassW(kBarClassName, ModuleInstance);
+  UnregisterClassW(kSipClassName, Panel.moduleInstance);
+  UnregisterClassW(kBarClassName, Panel.moduleInstance);
 }

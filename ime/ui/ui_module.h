@@ -1,26 +1,21 @@
-// Module-wide values the user interface takes from the library entry, and the
-// registration of its two window classes. The library entry (ime/host) sets
-// ModuleInstance before it registers the classes, and the input method object
-// sets HostCallback; the user interface only reads them.
+// The user interface's load and unload steps, which the library entry
+// (ime/host) runs, and the registration of its two window classes.
 #pragma once
 
 #include <windows.h>
 
-#include "platform/device/sip_api.h"
+// Stores the library's module handle in Panel.moduleInstance and registers
+// "DuloIm" and "DuloPanel" with it. False when a class could not be
+// registered.
+bool AttachUiModule(HINSTANCE instance);
+// Unregisters both classes, then puts the ui's state back to its values at
+// load (ResetPanelState).
+void DetachUiModule();
 
-// The library's module handle, for the windows and the bitmaps; 0 before attach.
-extern HINSTANCE ModuleInstance;
-// The panel host's callback; null until RegisterCallback. Not owned: never
-// added to or released.
-extern IIMCallback* HostCallback;
-
-extern const wchar_t kSipClassName[];  // L"DuloIm", the SIP window
-extern const wchar_t kBarClassName[];  // L"DuloPanel", the candidate bar
-
-// Registers "DuloIm" and "DuloPanel" with ModuleInstance. The windows are
-// created with that same handle, and a class registered with handle 0 cannot
-// be created with the library's own handle, so the handle is part of the
-// registration. False when a class could not be registered.
+// Registers "DuloIm" and "DuloPanel" with Panel.moduleInstance. The windows
+// are created with that same handle, and a class registered with handle 0
+// cannot be created with the library's own handle, so the handle is part of
+// the registration. False when a class could not be registered.
 bool RegisterPanelClasses();
-// Unregisters both classes with ModuleInstance.
+// Unregisters both classes with Panel.moduleInstance.
 void UnregisterPanelClasses();

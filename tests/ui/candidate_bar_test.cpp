@@ -11,7 +11,7 @@
 #include "ime/engine/module_values.h"
 #include "ime/resources/resource_ids.h"
 #include "ime/ui/candidate_bar.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/ui_module.h"
 #include "platform/device/sip_standin.h"
 #include "platform/win32/bar_font.h"
@@ -98,7 +98,7 @@ class CandidateBarTest : public UiTest {
   // area (the whole bitmap; into null: at (0, 0) at the display scale).
   // Compares one pixel of every bitmap pixel that lies on the client area.
   ::testing::AssertionResult ShowsBitmap(int id, const PixelRect* into) {
-    HBITMAP picture = LoadBitmapW(ModuleInstance, MAKEINTRESOURCEW(id));
+    HBITMAP picture = LoadBitmapW(Panel.moduleInstance, MAKEINTRESOURCEW(id));
     if (!picture) return ::testing::AssertionFailure() << "bitmap " << id << " missing";
     BITMAP info = {};
     GetObjectW(picture, sizeof info, &info);
@@ -225,7 +225,7 @@ TEST_F(CandidateBarTest, TheBarIsABorderedTopmostPopupThatTakesNoFocus) {
   EXPECT_EQ(style & ~DWORD(WS_CLIPSIBLINGS), 0x92800000u) << std::hex << style;
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(Panel.hwndBar, GWL_EXSTYLE));
   EXPECT_EQ(exStyle, 0x08000008u) << std::hex << exStyle;
-  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Panel.hwndBar, GWLP_HINSTANCE)), ModuleInstance);
+  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Panel.hwndBar, GWLP_HINSTANCE)), Panel.moduleInstance);
   // The class: no class style, 4 bytes per window, the stock white brush.
   EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_STYLE), 0u);
   EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_CBWNDEXTRA), 4u);
@@ -584,12 +584,12 @@ TEST_F(CandidateBarTest, ALongSpellingShowsItsEndAndLeavesTheButtonsAlone) {
 TEST_F(CandidateBarTest, BitmapsThatCannotBeLoadedAreLeftOutAndTheTextStays) {
   OpenPanel();
   TapText("ni");
-  const HINSTANCE own = ModuleInstance;
-  ModuleInstance = GetModuleHandleW(L"kernel32.dll");  // holds none of the bar's bitmaps
+  const HINSTANCE own = Panel.moduleInstance;
+  Panel.moduleInstance = GetModuleHandleW(L"kernel32.dll");  // holds none of the bar's bitmaps
   Panel.chineseFace = 0;
   Panel.keyboardShown = 0;
   RepaintBar();
-  ModuleInstance = own;
+  Panel.moduleInstance = own;
   RECT client;
   GetClientRect(Panel.hwndBar, &client);
   int dark = 0, darkButtons = 0;

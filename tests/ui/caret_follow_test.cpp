@@ -8,7 +8,7 @@
 
 #include "ime/engine/module_values.h"
 #include "ime/ui/caret_follow.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -58,8 +58,8 @@ TEST_F(CaretFollowTest, AKeyMovesTheBarBelowTheEditControlsCaret) {
   EXPECT_EQ(moved.right - moved.left, barWidth);
   EXPECT_EQ(moved.bottom - moved.top, home.bottom - home.top);
   EXPECT_EQ(ProcOf(app.window()), own) << "the application's procedure is its own again";
-  EXPECT_EQ(CaretInfo.caretX, caret.caretX);
-  EXPECT_EQ(CaretInfo.lineHeight, caret.lineHeight);
+  EXPECT_EQ(Panel.caret.caretX, caret.caretX);
+  EXPECT_EQ(Panel.caret.lineHeight, caret.lineHeight);
 }
 
 TEST_F(CaretFollowTest, WithoutACaretTheBarStays) {

@@ -8,7 +8,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
 #include "ime/ui/hotkeys.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "platform/device/core_api.h"
 #include "tests/ui/ui_host.h"
 

@@ -11,7 +11,7 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -74,9 +74,8 @@ TEST_F(InputModeTest, EverySwitchSendsTheSpelledLettersAndEmptiesTheRow) {
     }
     ClosePanel();
     PumpUntilSettled();
-    Panel = kPanelStateAtLoad;
-    ResetEngineState();
-    ResetCandidateLine();
+    UnloadModule();
+    LoadModule();
   }
 }
 

@@ -8,7 +8,7 @@
 #include "ime/engine/module_values.h"
 #include "ime/ui/key_dispatch.h"
 #include "ime/ui/keyboard_layout.h"
-#include "ime/ui/sip_window.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/ui_module.h"
 #include "tests/ui/ui_host.h"
 
@@ -260,14 +260,14 @@ TEST_F(KeyDispatchTest, WithoutACallbackTheEngineStillComposesAndAssociates) {
   PanelOptions options;
   options.assoc = 1;
   OpenPanel(options);
-  HostCallback = nullptr;
+  Panel.hostCallback = nullptr;
   TapText("ni");
   EXPECT_EQ(Composition(), "ni");
   TapText("1");
   EXPECT_EQ(LineText(), "1.好2;们");
   TapText(",.");
   SendMessageW(sip_, WM_COMMAND, 1000, 0);
-  HostCallback = &host_;
+  Panel.hostCallback = &host_;
   EXPECT_THAT(Events(), IsEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "ime/engine/composition.h"
 #include "ime/engine/module_values.h"
 #include "ime/settings/options.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
 #include "platform/text_converter.h"
@@ -247,7 +248,7 @@ TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
 }
 
 TEST_F(SipWindowTest, MessagesBeforeAnyCallbackSendNothing) {
-  HostCallback = nullptr;
+  Panel.hostCallback = nullptr;
   InstallTable(NiTable());
   OpenPanel();
   TapText("ni1,'");
@@ -258,7 +259,7 @@ TEST_F(SipWindowTest, MessagesBeforeAnyCallbackSendNothing) {
   SendMessageW(sip_, WM_COMMAND, 1010, 0);
   PostMessageW(sip_, WM_HOTKEY, 0xC100, MAKELPARAM(MOD_SHIFT, '2'));
   PumpUntilSettled();
-  HostCallback = &host_;
+  Panel.hostCallback = &host_;
   EXPECT_THAT(Events(), IsEmpty());
 }
 

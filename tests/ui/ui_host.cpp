@@ -8,6 +8,7 @@
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/caret_follow.h"
 #include "ime/ui/keyboard_layout.h"
+#include "ime/ui/panel_state.h"
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
 #include "tests/support/engine_fixture.h"
@@ -26,18 +27,16 @@ void SetUpModuleOnce() {
   HDC screen = GetDC(nullptr);
   SetDisplayScale(GetDeviceCaps(screen, HORZRES));
   ReleaseDC(nullptr, screen);
-  ModuleInstance = GetModuleHandleW(nullptr);
-  ASSERT_TRUE(RegisterPanelClasses());
 
   WNDCLASSW host = {};
   host.lpfnWndProc = DefWindowProcW;
-  host.hInstance = ModuleInstance;
+  host.hInstance = GetModuleHandleW(nullptr);
   host.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   host.lpszClassName = kHostPanelClass;
   ASSERT_NE(RegisterClassW(&host), 0);
   WNDCLASSW probe = {};
   probe.lpfnWndProc = DefWindowProcW;
-  probe.hInstance = ModuleInstance;
+  probe.hInstance = GetModuleHandleW(nullptr);
   probe.lpszClassName = kProbeClass;
   ASSERT_NE(RegisterClassW(&probe), 0);
 }
@@ -70,9 +69,8 @@ void UiTest::SetUp() {
   SetUpModuleOnce();
   DeleteSettings();
   WriteOptions(PanelOptions{});
-  Panel = kPanelStateAtLoad;
-  HostCallback = &host_;
-  probe_ = CreateWindowExW(0, kProbeClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, ModuleInstance, nullptr);
+  LoadModule();
+  probe_ = CreateWindowExW(0, kProbeClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, Panel.moduleInstance, nullptr);
   ASSERT_NE(probe_, nullptr);
 }
 
@@ -80,19 +78,24 @@ void UiTest::TearDown() {
   ClosePanel();
   if (probe_) DestroyWindow(probe_);
   PumpUntilSettled();
-  HostCallback = nullptr;
-  Panel = kPanelStateAtLoad;
-  BarDrag = BarDragState{false, {0, 0}, {0, 0}, {0, 0}};
+  UnloadModule();
+  DeleteSettings();
+  EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
+  DeviceTest::TearDown();
+}
+
+void UiTest::LoadModule() {
+  ASSERT_TRUE(AttachUiModule(GetModuleHandleW(nullptr)));
+  Panel.hostCallback = &host_;
+}
+
+void UiTest::UnloadModule() {
+  DetachUiModule();
+  ResetOptions();
   UnloadEngineModule();
   ResetCandidateLine();
   Line.displayText[0] = 0;
   Line.compositionText[0] = 0;
-  DeleteSettings();
-  Options.fourChOnly = Options.fourChStop = Options.curfollow = 0;
-  Options.partialSelect = 1;
-  Options.sentence = 1;
-  EXPECT_EQ(host_.unknownCalls, 0) << "the callback is neither added to nor released";
-  DeviceTest::TearDown();
 }
 
 void UiTest::InstallTable(const std::vector<std::string>& lines) {
@@ -153,7 +156,7 @@ void UiTest::WriteOptions(const PanelOptions& options) {
 void UiTest::OpenPanel() {
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   panel_ = CreateWindowExW(0, kHostPanelClass, L"panel", WS_POPUP | WS_VISIBLE, 0, screenHeight - PanelHeight,
-                           PanelWidth, PanelHeight, nullptr, nullptr, ModuleInstance, nullptr);
+                           PanelWidth, PanelHeight, nullptr, nullptr, Panel.moduleInstance, nullptr);
   ASSERT_NE(panel_, nullptr);
   sip_ = CreateSipWindow(panel_);
   ASSERT_NE(sip_, nullptr);

@@ -33,6 +33,13 @@ class UiTest : public DeviceTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The library's load as far as the ui goes (its attach, then the host's
+  // RegisterCallback), and its unload (the ui's detach, the settings and the
+  // engine back to their values at load). SetUp and TearDown run them; a case
+  // that needs a fresh load in between runs both.
+  void LoadModule();
+  void UnloadModule();
+
   // Writes a code table with its prefix index from "code text" lines.
   void InstallTable(const std::vector<std::string>& lines);
   // NiTable with an association index for 你, loaded as the library's load does.

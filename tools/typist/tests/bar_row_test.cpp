@@ -43,10 +43,9 @@ std::u16string TypistRow() {
 }
 
 TEST(TypistRow, EqualsTheBarsRowAtScale1) {
-  ModuleInstance = GetModuleHandleW(nullptr);
   SetDisplayScale(240);
-  ASSERT_TRUE(RegisterPanelClasses());
-  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 240, 240, 80, nullptr, nullptr, ModuleInstance, nullptr);
+  ASSERT_TRUE(AttachUiModule(GetModuleHandleW(nullptr)));
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 240, 240, 80, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(owner, nullptr);
   HWND bar = CreateCandidateBar(owner);
   ASSERT_NE(bar, nullptr);
@@ -76,7 +75,7 @@ TEST(TypistRow, EqualsTheBarsRowAtScale1) {
   converter.Destroy();
   DestroyCandidateBar();
   DestroyWindow(owner);
-  UnregisterPanelClasses();
+  DetachUiModule();
 }
 
 }  // namespace
