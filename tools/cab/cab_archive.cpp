@@ -101,14 +101,45 @@ bool CCabArchive::ReadFolder(size_t at, size_t dataReserve, Folder* folder, size
   return true;
 }
 
-bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
-  bytes = data;
-  byteCount = size;
-  folders.clear();
-  memberList.clear();
-  std::string ignored;
-  if (error == nullptr) error = &ignored;
+// Open reads the cabinet one record at a time: the header, each folder, each
+// member, each with its own bounds checks (cab_bytes.h) before any field of
+// it is used, as littlefs decodes its superblock field by field
+// (lfs_superblock_fromle32).
 
+// Where the header puts the other records.
+struct CCabArchive::Layout {
+  uint32_t filesAt = 0;       // the member list
+  uint16_t folderCount = 0;
+  uint16_t fileCount = 0;
+  size_t foldersAt = 0;       // the folder list, after the header and its reserve
+  size_t folderReserve = 0;   // extra bytes of each folder record
+  size_t dataReserve = 0;     // extra bytes of each data block's header
+};
+
+namespace {
+
+// The reserve after the fixed header: its own size and those of the folder
+// and data block records; the folder list starts after it.
+bool ReadCabReserve(const uint8_t* data, size_t size, CCabArchive::Layout* layout, std::string* error) {
+  size_t pos = kHeaderBytes;
+  if (!Inside(pos, 4, size)) {
+    *error = "the cabinet is cut short inside its header";
+    return false;
+  }
+  size_t headerReserve = U16(data + pos);
+  layout->folderReserve = data[pos + 2];
+  layout->dataReserve = data[pos + 3];
+  pos += 4;
+  if (!Inside(pos, headerReserve, size)) {
+    *error = "the cabinet's header reserve runs past its end";
+    return false;
+  }
+  layout->foldersAt = pos + headerReserve;
+  return true;
+}
+
+// The fixed header: size, signature, version, flags; then its reserve.
+bool ReadCabHeader(const uint8_t* data, size_t size, CCabArchive::Layout* layout, std::string* error) {
   if (size < kHeaderBytes) {
     *error = "the cabinet is cut short: " + Number(size) + " bytes, less than its " + Number(kHeaderBytes) +
              "-byte header";
@@ -118,7 +149,7 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     *error = "this is not a cabinet (no MSCF signature)";
     return false;
   }
-  if (size > kMaxBytes) {
+  if (size > CCabArchive::kMaxBytes) {
     *error = "the cabinet is too large (" + Number(size) + " bytes)";
     return false;
   }
@@ -129,10 +160,10 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
                              : "the cabinet's header says " + Number(declared) + " bytes, the file has " + Number(size);
     return false;
   }
-  uint32_t filesAt = U32(data + 16);
+  layout->filesAt = U32(data + 16);
   uint8_t minor = data[24], major = data[25];
-  uint16_t folderCount = U16(data + 26);
-  uint16_t fileCount = U16(data + 28);
+  layout->folderCount = U16(data + 26);
+  layout->fileCount = U16(data + 28);
   uint16_t flags = U16(data + 30);
   if (major != 1) {
     *error = "the cabinet has format version " + Number(major) + "." + Number(minor) + ", not 1.x";
@@ -142,103 +173,116 @@ bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
     *error = "the cabinet continues in another cabinet; only single cabinets can be installed";
     return false;
   }
-  size_t pos = kHeaderBytes;
-  size_t folderReserve = 0, dataReserve = 0;
-  if ((flags & kReservePresent) != 0) {
-    if (!Inside(pos, 4, size)) {
-      *error = "the cabinet is cut short inside its header";
-      return false;
-    }
-    size_t headerReserve = U16(data + pos);
-    folderReserve = data[pos + 2];
-    dataReserve = data[pos + 3];
-    pos += 4;
-    if (!Inside(pos, headerReserve, size)) {
-      *error = "the cabinet's header reserve runs past its end";
-      return false;
-    }
-    pos += headerReserve;
-  }
-  if (folderCount == 0) {
+  layout->foldersAt = kHeaderBytes;
+  return (flags & kReservePresent) == 0 || ReadCabReserve(data, size, layout, error);
+}
+
+}  // namespace
+
+bool CCabArchive::ReadFolders(const Layout& layout, std::string* error) {
+  if (layout.folderCount == 0) {
     *error = "the cabinet has no folder";
     return false;
   }
-  if (!Inside(filesAt, 0, size)) {
-    *error = "the cabinet's member list starts at " + Number(filesAt) + ", past its end (" + Number(size) + ")";
+  if (!Inside(layout.filesAt, 0, byteCount)) {
+    *error = "the cabinet's member list starts at " + Number(layout.filesAt) + ", past its end (" +
+             Number(byteCount) + ")";
     return false;
   }
   // The folder list lies between the header and the member list.
-  if (filesAt < pos || folderCount > (filesAt - pos) / (kFolderBytes + folderReserve)) {
-    *error = "the cabinet claims " + Number(folderCount) + " folders, more than it can hold";
+  size_t pos = layout.foldersAt;
+  if (layout.filesAt < pos || layout.folderCount > (layout.filesAt - pos) / (kFolderBytes + layout.folderReserve)) {
+    *error = "the cabinet claims " + Number(layout.folderCount) + " folders, more than it can hold";
     return false;
   }
-  folders.resize(folderCount);
-  for (uint16_t f = 0; f < folderCount; ++f) {
-    if (!ReadFolder(pos, dataReserve, &folders[f], f, error)) return false;
-    pos += kFolderBytes + folderReserve;
+  folders.resize(layout.folderCount);
+  for (uint16_t f = 0; f < layout.folderCount; ++f) {
+    if (!ReadFolder(pos, layout.dataReserve, &folders[f], f, error)) return false;
+    pos += kFolderBytes + layout.folderReserve;
   }
+  return true;
+}
 
-  if (fileCount == 0) {
+bool CCabArchive::ReadMember(size_t pos, size_t dataStart, size_t index, CabMember* m, size_t* next,
+                             std::string* error) const {
+  const std::string which = "member " + Number(index);
+  if (!Inside(pos, kFileBytes, byteCount)) {
+    *error = which + " lies past the end of the cabinet";
+    return false;
+  }
+  if (!Inside(pos, kFileBytes, dataStart)) {
+    *error = "the member list runs into the cabinet's data at member " + Number(index);
+    return false;
+  }
+  m->size = U32(bytes + pos);
+  m->offset = U32(bytes + pos + 4);
+  m->folder = U16(bytes + pos + 8);
+  m->date = U16(bytes + pos + 10);
+  m->time = U16(bytes + pos + 12);
+  m->attributes = U16(bytes + pos + 14);
+  size_t nameAt = pos + kFileBytes;
+  size_t limit = dataStart - nameAt < kMaxNameBytes + 1 ? dataStart - nameAt : kMaxNameBytes + 1;
+  const void* end = std::memchr(bytes + nameAt, 0, limit);
+  if (end == nullptr) {
+    *error = which + " has no terminated name";
+    return false;
+  }
+  size_t nameLength = static_cast<const uint8_t*>(end) - (bytes + nameAt);
+  if (nameLength == 0) {
+    *error = which + " has an empty name";
+    return false;
+  }
+  m->name.assign(reinterpret_cast<const char*>(bytes + nameAt), nameLength);
+  if (m->folder >= folders.size()) {
+    *error = "member " + m->name + " names folder " + Number(m->folder) + ", the cabinet has " +
+             Number(folders.size());
+    return false;
+  }
+  const Folder& folder = folders[m->folder];
+  if (m->offset > folder.size || m->size > folder.size - m->offset) {
+    *error = "member " + m->name + " (" + Number(m->size) + " bytes at " + Number(m->offset) +
+             ") lies past the end of its folder's " + Number(folder.size) + " bytes";
+    return false;
+  }
+  *next = nameAt + nameLength + 1;
+  return true;
+}
+
+bool CCabArchive::ReadMembers(const Layout& layout, std::string* error) {
+  if (layout.fileCount == 0) {
     *error = "the cabinet has no members";
     return false;
   }
   // The member list ends where the data begins.
-  size_t dataStart = size;
+  size_t dataStart = byteCount;
   for (const Folder& folder : folders) {
-    if (!folder.blocks.empty() && folder.blocks[0].fileOffset - kDataBytes - dataReserve < dataStart) {
-      dataStart = folder.blocks[0].fileOffset - kDataBytes - dataReserve;
+    if (!folder.blocks.empty() && folder.blocks[0].fileOffset - kDataBytes - layout.dataReserve < dataStart) {
+      dataStart = folder.blocks[0].fileOffset - kDataBytes - layout.dataReserve;
     }
   }
-  if (dataStart < filesAt || fileCount > (dataStart - filesAt) / (kFileBytes + 1)) {
-    *error = "the cabinet claims " + Number(fileCount) + " members, more than its member list can hold";
+  if (dataStart < layout.filesAt || layout.fileCount > (dataStart - layout.filesAt) / (kFileBytes + 1)) {
+    *error = "the cabinet claims " + Number(layout.fileCount) + " members, more than its member list can hold";
     return false;
   }
-  memberList.reserve(fileCount);
-  pos = filesAt;
-  for (uint16_t i = 0; i < fileCount; ++i) {
-    const std::string which = "member " + Number(i);
-    if (!Inside(pos, kFileBytes, size)) {
-      *error = which + " lies past the end of the cabinet";
-      return false;
-    }
-    if (!Inside(pos, kFileBytes, dataStart)) {
-      *error = "the member list runs into the cabinet's data at member " + Number(i);
-      return false;
-    }
+  memberList.reserve(layout.fileCount);
+  size_t pos = layout.filesAt;
+  for (uint16_t i = 0; i < layout.fileCount; ++i) {
     CabMember m;
-    m.size = U32(data + pos);
-    m.offset = U32(data + pos + 4);
-    m.folder = U16(data + pos + 8);
-    m.date = U16(data + pos + 10);
-    m.time = U16(data + pos + 12);
-    m.attributes = U16(data + pos + 14);
-    size_t nameAt = pos + kFileBytes;
-    size_t limit = dataStart - nameAt < kMaxNameBytes + 1 ? dataStart - nameAt : kMaxNameBytes + 1;
-    const void* end = std::memchr(data + nameAt, 0, limit);
-    if (end == nullptr) {
-      *error = which + " has no terminated name";
-      return false;
-    }
-    size_t nameLength = static_cast<const uint8_t*>(end) - (data + nameAt);
-    if (nameLength == 0) {
-      *error = which + " has an empty name";
-      return false;
-    }
-    m.name.assign(reinterpret_cast<const char*>(data + nameAt), nameLength);
-    if (m.folder >= folderCount) {
-      *error = "member " + m.name + " names folder " + Number(m.folder) + ", the cabinet has " + Number(folderCount);
-      return false;
-    }
-    const Folder& folder = folders[m.folder];
-    if (m.offset > folder.size || m.size > folder.size - m.offset) {
-      *error = "member " + m.name + " (" + Number(m.size) + " bytes at " + Number(m.offset) +
-               ") lies past the end of its folder's " + Number(folder.size) + " bytes";
-      return false;
-    }
-    pos = nameAt + nameLength + 1;
+    if (!ReadMember(pos, dataStart, i, &m, &pos, error)) return false;
     memberList.push_back(std::move(m));
   }
   return true;
+}
+
+bool CCabArchive::Open(const uint8_t* data, size_t size, std::string* error) {
+  bytes = data;
+  byteCount = size;
+  folders.clear();
+  memberList.clear();
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  Layout layout;
+  return ReadCabHeader(data, size, &layout, error) && ReadFolders(layout, error) && ReadMembers(layout, error);
 }
 
 int CCabArchive::Find(const std::string& name) const {

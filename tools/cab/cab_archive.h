@@ -42,6 +42,9 @@ class CCabArchive {
   // Copies a member's bytes into out. False only for an index out of range.
   bool Extract(size_t index, std::vector<uint8_t>* out) const;
 
+  // Where the header puts the folder and member lists (cab_archive.cpp).
+  struct Layout;
+
  private:
   struct Block {
     size_t fileOffset;   // where its bytes start in the cabinet
@@ -53,7 +56,12 @@ class CCabArchive {
     uint32_t size = 0;   // the folder's data in all
   };
 
+  // One decoder per record, each false with a message in error. The member
+  // list's entries end before dataStart; *next is where the following one begins.
+  bool ReadFolders(const Layout& layout, std::string* error);
   bool ReadFolder(size_t at, size_t dataReserve, Folder* folder, size_t index, std::string* error);
+  bool ReadMembers(const Layout& layout, std::string* error);
+  bool ReadMember(size_t pos, size_t dataStart, size_t index, CabMember* m, size_t* next, std::string* error) const;
 
   const uint8_t* bytes = nullptr;
   size_t byteCount = 0;

@@ -76,29 +76,33 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
-bool OpenCabPackage(const uint8_t* data, size_t size, CabPackage* package, std::string* error) {
-  std::string ignored;
-  if (error == nullptr) error = &ignored;
-  package->files.clear();
-  package->infoBytes.clear();
-  package->setupMember = -1;
-  if (!package->archive.Open(data, size, error)) return false;
-  const std::vector<CabMember>& members = package->archive.members();
+namespace {
 
-  // Only the number names a member; each number once.
-  std::vector<int> byNumber(1000, -1);
+// The package is read one step at a time, each with its own check: the
+// members' numbers, the installation data, then each file's place.
+
+// Only the number names a member; each number once. byNumber[n] is the
+// index of member n, or -1.
+bool NumberMembers(const std::vector<CabMember>& members, std::vector<int>* byNumber, std::string* error) {
+  byNumber->assign(1000, -1);
   for (size_t i = 0; i < members.size(); ++i) {
     int n = MemberNumber(members[i].name);
     if (n < 0) {
       *error = "member " + members[i].name + " has no three-digit number";
       return false;
     }
-    if (byNumber[n] >= 0) {
+    if ((*byNumber)[n] >= 0) {
       *error = "the number " + Number3(n) + " is used by two members";
       return false;
     }
-    byNumber[n] = static_cast<int>(i);
+    (*byNumber)[n] = static_cast<int>(i);
   }
+  return true;
+}
+
+// Member 000, read into package->info, with a name that can name a program
+// and nothing this installer does not create.
+bool ReadInstallationData(const std::vector<int>& byNumber, CabPackage* package, std::string* error) {
   if (byNumber[0] < 0) {
     *error = "the cabinet has no installation data (no member numbered 000)";
     return false;
@@ -106,7 +110,7 @@ bool OpenCabPackage(const uint8_t* data, size_t size, CabPackage* package, std::
   package->archive.Extract(byNumber[0], &package->infoBytes);
   std::string why;
   if (!ReadSetupInfo(package->infoBytes.data(), package->infoBytes.size(), &package->info, &why)) {
-    *error = "member " + members[byNumber[0]].name + ": " + why;
+    *error = "member " + package->archive.members()[byNumber[0]].name + ": " + why;
     return false;
   }
   const SetupInfo& info = package->info;
@@ -118,44 +122,78 @@ bool OpenCabPackage(const uint8_t* data, size_t size, CabPackage* package, std::
     *error = "the cabinet has registry entries or shortcuts, which this installer does not create";
     return false;
   }
-  package->setupMember = byNumber[999];
+  return true;
+}
 
+// One file of the installation data: its member, its name, its standard
+// folder and the subfolders below it, each of which must stay inside.
+bool PlaceFile(const SetupFile& f, const SetupInfo& info, const std::vector<int>& byNumber, PackageFile* file,
+               std::string* error) {
+  file->id = f.id;
+  file->name = f.name;
+  file->flags = f.flags;
+  if (f.id >= 999 || byNumber[f.id] < 0) {
+    *error = "file " + f.name + " (" + std::to_string(f.id) + ") has no member in the cabinet";
+    return false;
+  }
+  file->member = static_cast<size_t>(byNumber[f.id]);
+  if (!IsPlainName(f.name)) {
+    *error = "the file name '" + f.name + "' would leave its folder";
+    return false;
+  }
+  // The installation data's reader vouches for the directory and its strings.
+  const SetupDir* dir = info.FindDir(f.dir);
+  file->standardFolder = StandardFolderNumber(info.FindString(dir->parts[0])->text);
+  if (file->standardFolder == 0 || StandardFolderPath(file->standardFolder) == nullptr) {
+    *error = "file " + f.name + " goes to " + info.DirPath(f.dir) +
+             ", which does not start with a standard folder of this device";
+    return false;
+  }
+  for (size_t p = 1; p < dir->parts.size(); ++p) {
+    const std::string& part = info.FindString(dir->parts[p])->text;
+    if (!IsPlainName(part)) {
+      *error = "the folder " + info.DirPath(f.dir) + " would leave its standard folder";
+      return false;
+    }
+    if (!file->subfolder.empty()) file->subfolder += '\\';
+    file->subfolder += part;
+  }
+  return true;
+}
+
+// A file that goes where an earlier one of the package goes (names compared
+// as the device compares them, without case).
+bool SamePlaceTwice(const PackageFile& file, const std::vector<PackageFile>& earlier) {
+  for (const PackageFile& other : earlier) {
+    if (other.standardFolder == file.standardFolder && SameNameIgnoringCase(other.subfolder, file.subfolder) &&
+        SameNameIgnoringCase(other.name, file.name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool OpenCabPackage(const uint8_t* data, size_t size, CabPackage* package, std::string* error) {
+  std::string ignored;
+  if (error == nullptr) error = &ignored;
+  package->files.clear();
+  package->infoBytes.clear();
+  package->setupMember = -1;
+  std::vector<int> byNumber;
+  if (!package->archive.Open(data, size, error) || !NumberMembers(package->archive.members(), &byNumber, error) ||
+      !ReadInstallationData(byNumber, package, error)) {
+    return false;
+  }
+  package->setupMember = byNumber[999];
+  const SetupInfo& info = package->info;
   for (const SetupFile& f : info.files) {
     PackageFile file;
-    file.id = f.id;
-    file.name = f.name;
-    file.flags = f.flags;
-    if (f.id >= 999 || byNumber[f.id] < 0) {
-      *error = "file " + f.name + " (" + std::to_string(f.id) + ") has no member in the cabinet";
+    if (!PlaceFile(f, info, byNumber, &file, error)) return false;
+    if (SamePlaceTwice(file, package->files)) {
+      *error = "two files go to " + info.DirPath(f.dir) + "\\" + f.name;
       return false;
-    }
-    file.member = static_cast<size_t>(byNumber[f.id]);
-    if (!IsPlainName(f.name)) {
-      *error = "the file name '" + f.name + "' would leave its folder";
-      return false;
-    }
-    const SetupDir* dir = info.FindDir(f.dir);
-    file.standardFolder = StandardFolderNumber(info.FindString(dir->parts[0])->text);
-    if (file.standardFolder == 0 || StandardFolderPath(file.standardFolder) == nullptr) {
-      *error = "file " + f.name + " goes to " + info.DirPath(f.dir) +
-               ", which does not start with a standard folder of this device";
-      return false;
-    }
-    for (size_t p = 1; p < dir->parts.size(); ++p) {
-      const std::string& part = info.FindString(dir->parts[p])->text;
-      if (!IsPlainName(part)) {
-        *error = "the folder " + info.DirPath(f.dir) + " would leave its standard folder";
-        return false;
-      }
-      if (!file.subfolder.empty()) file.subfolder += '\\';
-      file.subfolder += part;
-    }
-    for (const PackageFile& other : package->files) {
-      if (other.standardFolder == file.standardFolder && SameNameIgnoringCase(other.subfolder, file.subfolder) &&
-          SameNameIgnoringCase(other.name, file.name)) {
-        *error = "two files go to " + info.DirPath(f.dir) + "\\" + f.name;
-        return false;
-      }
     }
     package->files.push_back(std::move(file));
   }
