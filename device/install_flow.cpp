@@ -296,7 +296,193 @@ bool RecordPath(const std::string& application, wchar_t* out, int units) {
   return n > 0 && n < units;
 }
 
+// An installation in progress: the cabinet read and checked, the place of
+// each file, the record being made and the setup library's hooks. Installing
+// goes through it one step at a time, each a small function that says why it
+// failed.
+struct Installation {
+  std::vector<uint8_t> bytes;  // the cabinet file; the package reads from it
+  CabPackage package;
+  std::vector<std::wstring> folders;  // per file: its standard folder
+  std::vector<std::wstring> targets;  // per file: its full path
+  wchar_t recordPath[MAX_PATH] = {};
+  InstallRecord record;
+  InstallRecord earlier;  // what an installation before this one made
+  bool previouslyInstalled = false;
+  SetupHooks hooks;
+  WORD failedFolders = 0;
+  WORD failedFiles = 0;
+};
+
+// Reads and checks the whole cabinet, and that it is for this device's processor.
+bool ReadCabinet(const wchar_t* path, Installation* in, wchar_t* why, int whyUnits) {
+  DWORD error = 0;
+  if (!ReadWholeFile(path, CCabArchive::kMaxBytes, &in->bytes, &error)) {
+    Say(why, whyUnits, L"cannot read the cabinet %ls (error %lu)", path, error);
+    return false;
+  }
+  std::string reason;
+  if (!OpenCabPackage(in->bytes.data(), in->bytes.size(), &in->package, &reason)) {
+    Say(why, whyUnits, L"the cabinet %ls is refused: %hs", path, reason.c_str());
+    return false;
+  }
+  bool processorFits = false;
+  for (uint32_t p : kDeviceProcessors) processorFits = processorFits || in->package.info.processor == p;
+  if (!processorFits) {
+    Say(why, whyUnits, L"the cabinet %ls is for processor %lu, which this x86 device is not", path,
+        static_cast<unsigned long>(in->package.info.processor));
+    return false;
+  }
+  return true;
+}
+
+// Every place is known before anything is written.
+bool PlanTargets(Installation* in, wchar_t* why, int whyUnits) {
+  const std::vector<PackageFile>& files = in->package.files;
+  in->folders.assign(files.size(), std::wstring());
+  in->targets.assign(files.size(), std::wstring());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const PackageFile& f = files[i];
+    std::wstring base;
+    if (!StandardFolder(f.standardFolder, &base)) {
+      Say(why, whyUnits, L"the folder %%CE%d%% is not known on this device", f.standardFolder);
+      return false;
+    }
+    in->folders[i] = base;
+    in->targets[i] = base + (f.subfolder.empty() ? L"" : L"\\" + Widen(f.subfolder)) + L"\\" + Widen(f.name);
+    if (in->targets[i].size() >= MAX_PATH) {
+      Say(why, whyUnits, L"the path of %hs is too long", f.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+// The record's place and installation folder; what an earlier installation
+// made, which installing again keeps, so that removal still takes it all away.
+bool StartRecord(Installation* in, wchar_t* why, int whyUnits) {
+  const SetupInfo& info = in->package.info;
+  std::wstring programs;
+  if (!RecordPath(info.appName, in->recordPath, MAX_PATH) || !StandardFolder(1, &programs)) {
+    Say(why, whyUnits, L"the application name %hs is too long", info.appName.c_str());
+    return false;
+  }
+  in->record.installDir = programs + L"\\" + Widen(info.appName);
+  in->previouslyInstalled = DeviceFileExists(in->recordPath);
+  if (in->previouslyInstalled && ReadRecord(in->recordPath, &in->earlier)) in->record.folders = in->earlier.folders;
+  return true;
+}
+
+// The installer keeps its own copy of the setup library for the removal, and
+// loads its hooks from there.
+bool KeepSetupLibrary(Installation* in, wchar_t* why, int whyUnits) {
+  CreateDirectoryW(kAppMgrFolder, nullptr);
+  if (in->package.setupMember < 0) return true;
+  std::vector<uint8_t> library;
+  in->package.archive.Extract(in->package.setupMember, &library);
+  std::wstring& setup = in->record.setup;
+  setup = std::wstring(kAppMgrFolder) + L"\\" + Widen(in->package.info.appName) + L".dll";
+  if (!WriteWholeFile(setup.c_str(), library.data(), static_cast<DWORD>(library.size()))) {
+    Say(why, whyUnits, L"cannot keep the setup library at %ls (error %lu)", setup.c_str(), GetLastError());
+    RemoveDirectoryW(kAppMgrFolder);
+    return false;
+  }
+  SetupHooks& hooks = in->hooks;
+  if (!hooks.Load(setup.c_str())) {
+    if (hooks.missing != nullptr) {
+      Say(why, whyUnits, L"the cabinet's setup library has no %hs", hooks.missing);
+    } else {
+      Say(why, whyUnits, L"the cabinet's setup library cannot be loaded (error %lu)", GetLastError());
+    }
+    if (hooks.library != nullptr) FreeLibrary(hooks.library);
+    hooks.library = nullptr;
+    DeleteFileW(setup.c_str());
+    RemoveDirectoryW(kAppMgrFolder);
+    return false;
+  }
+  return true;
+}
+
+// Install_Init; false when it cancels, after the kept library of a first
+// installation is taken away again.
+bool RunInstallInit(Installation* in, wchar_t* why, int whyUnits) {
+  SetupHooks& hooks = in->hooks;
+  if (hooks.installInit == nullptr ||
+      hooks.installInit(nullptr, TRUE, in->previouslyInstalled, in->record.installDir.c_str()) != kInitCancel) {
+    return true;
+  }
+  Say(why, whyUnits, L"the setup library cancelled the installation");
+  FreeLibrary(hooks.library);
+  hooks.library = nullptr;
+  if (!in->previouslyInstalled) RemoveRecorded(InstallRecord{in->record.setup, L"", {}, {}}, in->recordPath);
+  return false;
+}
+
+// Creates the folders and writes the files, counting what failed; then the
+// files of an earlier installation that are still there join the record.
+void CopyFiles(Installation* in) {
+  for (size_t i = 0; i < in->package.files.size(); ++i) {
+    const PackageFile& f = in->package.files[i];
+    if (!CreateFolders(in->folders[i], f.subfolder, &in->record.folders)) {
+      PrintLine(L"install: cannot create the folder for %ls (error %lu)", in->targets[i].c_str(), GetLastError());
+      ++in->failedFolders;
+      ++in->failedFiles;
+      continue;
+    }
+    std::vector<uint8_t> data;
+    in->package.archive.Extract(f.member, &data);
+    if (!WriteWholeFile(in->targets[i].c_str(), data.data(), static_cast<DWORD>(data.size()))) {
+      PrintLine(L"install: cannot write %ls (error %lu)", in->targets[i].c_str(), GetLastError());
+      ++in->failedFiles;
+      continue;
+    }
+    in->record.files.push_back(in->targets[i]);
+  }
+  for (const std::wstring& f : in->earlier.files) {
+    bool again = false;
+    for (const std::wstring& g : in->record.files) again = again || lstrcmpiW(f.c_str(), g.c_str()) == 0;
+    if (!again && DeviceFileExists(f.c_str())) in->record.files.push_back(f);
+  }
+  if (!WriteRecord(in->recordPath, in->record)) PrintLine(L"install: cannot write the record %ls", in->recordPath);
+}
+
+// Install_Exit; false when it asks to remove the application again, which is done.
+bool RunInstallExit(Installation* in, wchar_t* why, int whyUnits) {
+  SetupHooks& hooks = in->hooks;
+  if (hooks.installExit == nullptr ||
+      hooks.installExit(nullptr, in->record.installDir.c_str(), in->failedFolders, in->failedFiles, 0, 0, 0) !=
+          kInstallExitUninstall) {
+    return true;
+  }
+  FreeLibrary(hooks.library);
+  hooks.library = nullptr;
+  RemoveRecorded(in->record, in->recordPath);
+  Say(why, whyUnits, L"the setup library asked to remove the application again");
+  return false;
+}
+
 }  // namespace
+
+bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
+  Installation in;
+  if (!ReadCabinet(path, &in, why, whyUnits) || !PlanTargets(&in, why, whyUnits) ||
+      !StartRecord(&in, why, whyUnits) || !KeepSetupLibrary(&in, why, whyUnits)) {
+    return false;
+  }
+  SetupMessageCloser closer;  // while the hooks run
+  if (!RunInstallInit(&in, why, whyUnits)) return false;
+  CopyFiles(&in);
+  if (!RunInstallExit(&in, why, whyUnits)) return false;
+  const unsigned fileCount = static_cast<unsigned>(in.package.files.size());
+  if (in.failedFiles != 0) {
+    Say(why, whyUnits, L"%u of %u files could not be installed", in.failedFiles, fileCount);
+    return false;
+  }
+  Say(why, whyUnits, L"%hs %hs: %u files installed", in.package.info.provider.c_str(), in.package.info.appName.c_str(),
+      fileCount);
+  return true;
+}
+
 
 bool DefaultCabinet(wchar_t* out, int units) {
   wchar_t folder[MAX_PATH];
@@ -331,137 +517,6 @@ bool ProductRegistered() {
   HKEY handle = nullptr;
   if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) return false;
   RegCloseKey(handle);
-  return true;
-}
-
-bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
-  std::vector<uint8_t> bytes;
-  DWORD error = 0;
-  if (!ReadWholeFile(path, CCabArchive::kMaxBytes, &bytes, &error)) {
-    Say(why, whyUnits, L"cannot read the cabinet %ls (error %lu)", path, error);
-    return false;
-  }
-  CabPackage package;
-  std::string reason;
-  if (!OpenCabPackage(bytes.data(), bytes.size(), &package, &reason)) {
-    Say(why, whyUnits, L"the cabinet %ls is refused: %hs", path, reason.c_str());
-    return false;
-  }
-  const SetupInfo& info = package.info;
-  bool processorFits = false;
-  for (uint32_t p : kDeviceProcessors) processorFits = processorFits || info.processor == p;
-  if (!processorFits) {
-    Say(why, whyUnits, L"the cabinet %ls is for processor %lu, which this x86 device is not", path,
-        static_cast<unsigned long>(info.processor));
-    return false;
-  }
-
-  // Every place is known before anything is written.
-  std::vector<std::wstring> folders(package.files.size()), targets(package.files.size());
-  for (size_t i = 0; i < package.files.size(); ++i) {
-    const PackageFile& f = package.files[i];
-    std::wstring base;
-    if (!StandardFolder(f.standardFolder, &base)) {
-      Say(why, whyUnits, L"the folder %%CE%d%% is not known on this device", f.standardFolder);
-      return false;
-    }
-    folders[i] = base;
-    targets[i] = base + (f.subfolder.empty() ? L"" : L"\\" + Widen(f.subfolder)) + L"\\" + Widen(f.name);
-    if (targets[i].size() >= MAX_PATH) {
-      Say(why, whyUnits, L"the path of %hs is too long", f.name.c_str());
-      return false;
-    }
-  }
-  wchar_t recordPath[MAX_PATH];
-  InstallRecord record;
-  std::wstring programs;
-  if (!RecordPath(info.appName, recordPath, MAX_PATH) || !StandardFolder(1, &programs)) {
-    Say(why, whyUnits, L"the application name %hs is too long", info.appName.c_str());
-    return false;
-  }
-  record.installDir = programs + L"\\" + Widen(info.appName);
-  bool previouslyInstalled = DeviceFileExists(recordPath);
-  // Installing again over an installation keeps what that one made, so
-  // that removal still takes it all away.
-  InstallRecord earlier;
-  if (previouslyInstalled && ReadRecord(recordPath, &earlier)) record.folders = earlier.folders;
-
-  // The installer keeps its own copy of the setup library for the removal.
-  CreateDirectoryW(kAppMgrFolder, nullptr);
-  SetupHooks hooks;
-  if (package.setupMember >= 0) {
-    std::vector<uint8_t> library;
-    package.archive.Extract(package.setupMember, &library);
-    record.setup = std::wstring(kAppMgrFolder) + L"\\" + Widen(info.appName) + L".dll";
-    if (!WriteWholeFile(record.setup.c_str(), library.data(), static_cast<DWORD>(library.size()))) {
-      Say(why, whyUnits, L"cannot keep the setup library at %ls (error %lu)", record.setup.c_str(), GetLastError());
-      RemoveDirectoryW(kAppMgrFolder);
-      return false;
-    }
-    if (!hooks.Load(record.setup.c_str())) {
-      if (hooks.missing != nullptr) {
-        Say(why, whyUnits, L"the cabinet's setup library has no %hs", hooks.missing);
-      } else {
-        Say(why, whyUnits, L"the cabinet's setup library cannot be loaded (error %lu)", GetLastError());
-      }
-      if (hooks.library != nullptr) FreeLibrary(hooks.library);
-      hooks.library = nullptr;
-      DeleteFileW(record.setup.c_str());
-      RemoveDirectoryW(kAppMgrFolder);
-      return false;
-    }
-  }
-  SetupMessageCloser closer;
-  if (hooks.installInit != nullptr &&
-      hooks.installInit(nullptr, TRUE, previouslyInstalled, record.installDir.c_str()) == kInitCancel) {
-    Say(why, whyUnits, L"the setup library cancelled the installation");
-    FreeLibrary(hooks.library);
-    hooks.library = nullptr;
-    if (!previouslyInstalled) RemoveRecorded(InstallRecord{record.setup, L"", {}, {}}, recordPath);
-    return false;
-  }
-
-  WORD failedFolders = 0, failedFiles = 0;
-  for (size_t i = 0; i < package.files.size(); ++i) {
-    const PackageFile& f = package.files[i];
-    if (!CreateFolders(folders[i], f.subfolder, &record.folders)) {
-      PrintLine(L"install: cannot create the folder for %ls (error %lu)", targets[i].c_str(), GetLastError());
-      ++failedFolders;
-      ++failedFiles;
-      continue;
-    }
-    std::vector<uint8_t> data;
-    package.archive.Extract(f.member, &data);
-    if (!WriteWholeFile(targets[i].c_str(), data.data(), static_cast<DWORD>(data.size()))) {
-      PrintLine(L"install: cannot write %ls (error %lu)", targets[i].c_str(), GetLastError());
-      ++failedFiles;
-      continue;
-    }
-    record.files.push_back(targets[i]);
-  }
-  for (const std::wstring& f : earlier.files) {
-    bool again = false;
-    for (const std::wstring& g : record.files) again = again || lstrcmpiW(f.c_str(), g.c_str()) == 0;
-    if (!again && DeviceFileExists(f.c_str())) record.files.push_back(f);
-  }
-  if (!WriteRecord(recordPath, record)) PrintLine(L"install: cannot write the record %ls", recordPath);
-
-  if (hooks.installExit != nullptr &&
-      hooks.installExit(nullptr, record.installDir.c_str(), failedFolders, failedFiles, 0, 0, 0) ==
-          kInstallExitUninstall) {
-    FreeLibrary(hooks.library);
-    hooks.library = nullptr;
-    RemoveRecorded(record, recordPath);
-    Say(why, whyUnits, L"the setup library asked to remove the application again");
-    return false;
-  }
-  if (failedFiles != 0) {
-    Say(why, whyUnits, L"%u of %u files could not be installed", failedFiles,
-        static_cast<unsigned>(package.files.size()));
-    return false;
-  }
-  Say(why, whyUnits, L"%hs %hs: %u files installed", info.provider.c_str(), info.appName.c_str(),
-      static_cast<unsigned>(package.files.size()));
   return true;
 }
 
