@@ -9,8 +9,9 @@
 //   dictc check DIR
 //   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX]
 //
-// The build writes Total_MB.txt, Total_MB.idx, findindex.idx and the finer
-// index Total_MB.id3 made from the same table. check DIR checks the finer
+// The build writes Total_MB.txt, Total_MB.idx, findindex.idx, the finer
+// index Total_MB.id3 made from the same table and the word lattice
+// Total_MB.lat of its codes. check DIR checks the finer
 // index when the folder has one.
 //
 // Exit codes: 0 done, 1 bad input or a broken rule, 2 wrong usage.
@@ -27,6 +28,7 @@
 #include "tools/dict/dict_check.h"
 #include "tools/dict/dict_output.h"
 #include "tools/dict/dict_sources.h"
+#include "tools/dict/lattice_writer.h"
 
 namespace {
 
@@ -89,10 +91,14 @@ int Build(int argc, char** argv) {
     std::cerr << "dictc: " << e.what() << "\n";
     return 1;
   }
+  options.keepListing = true;  // for the lattice
   dict::BuildResult result = dict::BuildDictionary(sources, options);
+  std::string lattice = dict::MakeLattice(dict::LatticeCodes(result.listing));
   // A dictionary that breaks the engine's rules is never written.
   dict::CheckResult check = dict::CheckDictionary(result.table, result.prefixIndex, result.assocIndex);
   if (check.ok) check = dict::CheckFinerIndex(result.table, result.finerIndex);
+  std::vector<dict::LatticeCode> readBack;
+  if (check.ok && !dict::ReadLattice(lattice, &readBack, &check.message)) check.ok = false;
   if (!check.ok) {
     std::cerr << "dictc: internal error, the compiled dictionary breaks a rule: " << check.message << "\n";
     return 1;
@@ -105,7 +111,8 @@ int Build(int argc, char** argv) {
   if (!dict::WriteFilesReplacing({{out + "/" + dict::kTableName, result.table},
                                   {out + "/" + dict::kPrefixIndexName, result.prefixIndex},
                                   {out + "/" + dict::kAssocIndexName, result.assocIndex},
-                                  {out + "/" + dict::kFinerIndexName, result.finerIndex}},
+                                  {out + "/" + dict::kFinerIndexName, result.finerIndex},
+                                  {out + "/" + dict::kLatticeName, lattice}},
                                  &error)) {
     std::cerr << "dictc: " << error << "\n";
     return 1;

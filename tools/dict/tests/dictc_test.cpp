@@ -15,6 +15,7 @@
 #include "tools/dict/dict_build.h"
 #include "tools/dict/dict_sources.h"
 #include "tools/dict/finer_index.h"
+#include "tools/dict/lattice_writer.h"
 
 namespace {
 
@@ -89,13 +90,17 @@ TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
   s.readings = dict::ReadCharReadings(Fixture("dict1.mjs"));
   s.weights = dict::ReadReadingWeights(Fixture("pinyin_simp.dict.yaml"), &s.phrases);
   s.counts = dict::ReadCorpusCounts(Fixture("dict.txt"));
-  dict::BuildResult expected = dict::BuildDictionary(s, dict::BuildOptions());
+  dict::BuildOptions options;
+  options.keepListing = true;
+  dict::BuildResult expected = dict::BuildDictionary(s, options);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.idx"), expected.prefixIndex);
   EXPECT_EQ(Slurp(out_ + "/findindex.idx"), expected.assocIndex);
   // The finer index of the very table written beside it.
   EXPECT_EQ(Slurp(out_ + "/Total_MB.id3"), dict::MakeFinerIndex(expected.table));
-  EXPECT_EQ(Names(out_), (std::set<std::string>{"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3"}));
+  // The word lattice of its codes.
+  EXPECT_EQ(Slurp(out_ + "/Total_MB.lat"), dict::MakeLattice(dict::LatticeCodes(expected.listing)));
+  EXPECT_EQ(Names(out_), (std::set<std::string>{"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3", "Total_MB.lat"}));
 
   RunResult check = Dictc("check " + out_);
   EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -106,7 +111,7 @@ TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
   ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), expected.table);
   EXPECT_EQ(Slurp(out_ + "/Total_MB.id3"), dict::MakeFinerIndex(expected.table));
-  EXPECT_EQ(Names(out_).size(), 4u);
+  EXPECT_EQ(Names(out_).size(), 5u);
 }
 
 TEST_F(DictcTest, RejectsMissingSources) {
@@ -165,7 +170,7 @@ TEST_F(DictcTest, NamesFileAndLineOfAMalformedLineAndKeepsTheOldFiles) {
     EXPECT_EQ(r.exitCode, 1) << c.name;
     EXPECT_EQ(r.output.find("dictc: " + c.where), 0u) << c.name << ": " << r.output;
     EXPECT_EQ(Slurp(out_ + "/Total_MB.txt"), before) << c.name;
-    EXPECT_EQ(Names(out_).size(), 4u) << c.name;
+    EXPECT_EQ(Names(out_).size(), 5u) << c.name;
   }
   // The good versions of the same files compile.
   Put(words, goodWords);
