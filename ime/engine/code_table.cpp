@@ -5,6 +5,7 @@
 
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/engine_objects.h"
+#include "ime/engine/lattice.h"
 #include "platform/platform.h"
 
 namespace {
@@ -776,5 +777,6 @@ bool OpenCodeTableFiles(const char16_t* path) {
     IndexFiles.LoadFinerIndex(u"", 0);
     CodeTable.Open(path);
   }
+  OpenLatticeBeside(path);
   return true;
 }

@@ -8,10 +8,28 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/partial_select.h"
+#include "ime/engine/phrase_store.h"
+#include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
 #include "ime/settings/registry_key.h"
 
 EngineState Engine = {{0}, 0, 0, {kNoLine, kNoLine, kNoLine, {0}}, {0}};
+
+namespace {
+
+// The spelling being taken a part at a time: its letters when the first part
+// was taken, and the text of the parts taken since. When the rest is taken
+// too, the whole text is learned for the spelling.
+char learnCode[kPhraseMaxCode + 1] = {};
+char16_t learnText[kCandidateUnits] = {};
+size_t learnUnits = 0;
+
+void ForgetLearning() {
+  learnCode[0] = 0;
+  learnUnits = 0;
+}
+
+}  // namespace
 
 void ResetEngineState() {
   Engine.codeBuffer[0] = 0;
@@ -20,6 +38,9 @@ void ResetEngineState() {
   Engine.cursor = NoCursor();
   ClearCandidateCuts();
   PageStack.Clear();
+  ForgetLearning();
+  ClearSentenceMark();
+  ForgetSentence();
 }
 
 namespace {
@@ -30,7 +51,57 @@ const size_t kOptionsRereadLetters = 4;
 void ClearCandidates() {
   CandidateList.Clear();
   ClearCandidateCuts();
+  ClearSentenceMark();
   ResetCandidateLine();
+}
+
+// Adds a taken text to the spelling's; false when it no longer fits a candidate.
+bool AddLearnedPart(const char16_t* text) {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  if (learnUnits + n >= size_t(kCandidateUnits)) return false;
+  memcpy(learnText + learnUnits, text, n * sizeof(char16_t));
+  learnUnits += n;
+  learnText[learnUnits] = 0;
+  return true;
+}
+
+// The last part of a spelling of which parts were taken: the whole text
+// becomes the spelling's learned phrase.
+void LearnWhole(const char16_t* last) {
+  if (learnCode[0] != 0 && learnUnits > 0 && AddLearnedPart(last)) {
+    char gbk[kPhraseMaxText + 2];
+    int n = WideToOemBytes(learnText, -1, gbk, int(sizeof gbk));
+    if (n > 1 && gbk[n - 1] == 0) {
+      PhraseStore.Learn(learnCode, gbk);
+      ForgetSentence();
+    }
+  }
+  ForgetLearning();
+}
+
+// A part of the spelling was taken: the first one starts the spelling's text.
+void LearnPart(const char16_t* text) {
+  if (Options.sentence == 0) return;
+  if (learnCode[0] == 0) {
+    size_t n = strlen(Engine.codeBuffer);
+    if (n > size_t(kPhraseMaxCode)) return;
+    memcpy(learnCode, Engine.codeBuffer, n + 1);
+    learnUnits = 0;
+    learnText[0] = 0;
+  }
+  if (!AddLearnedPart(text)) ForgetLearning();
+}
+
+// Whether the last lookup found the code's block, and a line of the code in it.
+bool codeHeld = false;
+bool codeSought = false;
+
+// The code's own page under the sentence: as the lookup without it fills it.
+int32_t FillOwnPage(CCandidateList* list, int32_t skip, int32_t max) {
+  if (!codeHeld) return 0;
+  if (Options.partialSelect != 0) return FillWholeList(Engine.cursor, list, skip, max);
+  return codeSought ? CodeTable.FillCandidates(Engine.cursor, list, skip, max) : 0;
 }
 
 // On the first page, while frequency adjustment is on, the remembered
@@ -40,6 +111,15 @@ void ClearCandidates() {
 void PreferenceStep() {
   if (Engine.pageOffset != 0 || Options.fourChStop == 0) return;
   int32_t n = FreqStore.Lookup(Engine.codeBuffer);
+  if (SentenceHeadsPage()) {
+    // The code's own candidates begin at index 1, after the sentence.
+    if (n >= 2 && CandidateCut(1) == 0 && CandidateCut(n) == 0 && n < CandidateList.Count()) {
+      CandidateList.SwapWithFirst(1);
+      CandidateList.SwapWithFirst(n);
+      CandidateList.SwapWithFirst(1);
+    }
+    return;
+  }
   if (n != -1 && CandidateCut(0) == 0 && CandidateCut(n) == 0) CandidateList.SwapWithFirst(n);
 }
 
@@ -50,7 +130,14 @@ int32_t LookupCode() {
   int32_t fill = 0;
   int32_t start = -1, end = -1;
   Engine.cursor = NoCursor();
-  if (IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor)) {
+  if (Options.sentence != 0) {
+    codeHeld = IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor);
+    codeSought = codeHeld && CodeTable.SeekCode(&Engine.cursor, Engine.codeBuffer);
+    if (Engine.codeBuffer[0] != 0) {
+      fill = FillSentencePage(&CandidateList, Engine.codeBuffer, 0, kPageLimit, FillOwnPage);
+      PreferenceStep();
+    }
+  } else if (IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor)) {
     bool sought = CodeTable.SeekCode(&Engine.cursor, Engine.codeBuffer);
     if (Options.partialSelect != 0) {
       // A code without lines of its own may still have words of its
@@ -69,6 +156,11 @@ int32_t LookupCode() {
 // Reads the page at Engine.pageOffset from the cursor of the last lookup.
 int32_t Refill() {
   ClearCandidates();
+  if (Options.sentence != 0) {
+    int32_t fill = FillSentencePage(&CandidateList, Engine.codeBuffer, Engine.pageOffset, kPageLimit, FillOwnPage);
+    PreferenceStep();
+    return fill;
+  }
   int32_t fill = Options.partialSelect != 0 ? FillWholeList(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit)
                                           : CodeTable.FillCandidates(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit);
   PreferenceStep();
@@ -114,12 +206,22 @@ int32_t Select(int32_t key, int index, char16_t* out) {
     return 1;
   }
   CandidateList.GetText(index, out);
+  if (composing && index == 0 && SentenceHeadsPage()) {
+    // The sentence is committed whole; it ends a spelling taken in parts.
+    LearnWhole(out);
+    EmptyCode();
+    ClearCandidates();
+    FinishCandidateLine();
+    return 1;
+  }
   int32_t cut = composing ? CandidateCut(index) : 0;
   if (cut > 0) {
     // A word of the code's leading syllables: it is committed, and the
     // letters after them stay spelled and are looked up at once. Nothing is
     // recorded, as the word is not one of the code's own.
     size_t length = strlen(Engine.codeBuffer);
+    LearnPart(out);
+    if (Options.sentence != 0) ShiftSentence(cut);
     if (size_t(cut) < length) {
       memmove(Engine.codeBuffer, Engine.codeBuffer + cut, length - size_t(cut) + 1);
     } else {
@@ -131,6 +233,7 @@ int32_t Select(int32_t key, int index, char16_t* out) {
   // Recorded whatever 4ChStop says, so the preference is there once it is on;
   // only on the first page, the one the preference applies to.
   if (index >= 1 && index <= 9 && composing && Engine.pageOffset == 0) FreqStore.Toggle(Engine.codeBuffer, index);
+  if (composing) LearnWhole(out);
   EmptyCode();
   ClearCandidates();
   FinishCandidateLine();
@@ -179,6 +282,8 @@ int32_t EngineHandleKey(int32_t key, char16_t* out) {
 
   PageStack.Clear();
   size_t length = strlen(Engine.codeBuffer);
+  // A key that changes the letters ends a spelling being taken in parts.
+  if ((key >= 'a' && key <= 'z') || key == kKeyBackspace || key == kKeyEscape || key == kKeyEnter) ForgetLearning();
   if (key >= 'a' && key <= 'z') {
     // A 16th letter is swallowed and changes nothing.
     if (length >= size_t(kMaxCodeLetters)) return 1;

@@ -1,5 +1,8 @@
 #include "ime/engine/engine_objects.h"
 
+#include "ime/engine/lattice.h"
+#include "ime/engine/phrase_store.h"
+
 // Definition order is construction order within this file: candidate list,
 // index files, code table, page stack, frequency store.
 CCandidateList CandidateList;
@@ -11,10 +14,13 @@ CFreqStore FreqStore;
 void LoadEngineModule() {
   IndexFiles.LoadAssociationIndex();
   FreqStore.Load();
+  PhraseStore.Load();
 }
 
 void UnloadEngineModule() {
   FreqStore.Unload();
+  PhraseStore.Unload();
+  Lattice.Close();
   ResetEngineState();
   PageStack.Free();
   CodeTable.Close();

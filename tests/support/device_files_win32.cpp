@@ -35,7 +35,8 @@ std::string Utf8(const std::u16string& text) {
 void DeviceTest::SetUp() {
   CreateDirectoryW(L"\\Windows", nullptr);
   for (const wchar_t* f : {L"\\Windows\\Total_MB.txt", L"\\Windows\\Total_MB.idx", L"\\Windows\\findindex.idx",
-                           L"\\Windows\\Total_MB.id3", L"\\windows\\TekaFreq.idx"}) {
+                           L"\\Windows\\Total_MB.id3", L"\\Windows\\Total_MB.lat", L"\\windows\\TekaFreq.idx",
+                           L"\\Windows\\TekaPhrase.idx"}) {
     DeleteFileW(f);
   }
 }
