@@ -44,7 +44,7 @@ function(teka_test name)
 endfunction()
 
 # The default dictionary (Total_MB.txt, Total_MB.idx, findindex.idx and the
-# finer index Total_MB.id3). The
+# finer index Total_MB.id3 and the word lattice Total_MB.lat). The
 # native configuration compiles it (tools/dict, target teka_dictionary); the
 # Windows configuration and the ARM one cannot run native tools and take the
 # native build's, so build the native configuration first.

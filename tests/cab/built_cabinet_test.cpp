@@ -33,7 +33,7 @@ struct Expected {
 const Expected kExpected[] = {
     {"TekaCE.dll", "%CE2%", TEKA_BUILT_TEKACE},          {"Total_MB.txt", "%CE2%", TEKA_BUILT_DICT "/Total_MB.txt"},
     {"Total_MB.idx", "%CE2%", TEKA_BUILT_DICT "/Total_MB.idx"}, {"findindex.idx", "%CE2%", TEKA_BUILT_DICT "/findindex.idx"},
-    {"Total_MB.id3", "%CE2%", TEKA_BUILT_DICT "/Total_MB.id3"},
+    {"Total_MB.id3", "%CE2%", TEKA_BUILT_DICT "/Total_MB.id3"}, {"Total_MB.lat", "%CE2%", TEKA_BUILT_DICT "/Total_MB.lat"},
     {"duloce.htm", "%CE2%", TEKA_BUILT_HELP},            {"TekaReg.exe", "%CE1%\\Teka", TEKA_BUILT_TEKAREG},
     {"TekaUnReg.exe", "%CE1%\\Teka", TEKA_BUILT_TEKAUNREG},
 };

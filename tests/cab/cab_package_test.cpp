@@ -49,7 +49,8 @@ struct Placement {
 // Where the product's files must land on the device.
 const Placement kPlacements[] = {
     {"TekaCE.dll", 2, ""},   {"Total_MB.txt", 2, ""},    {"Total_MB.idx", 2, ""},     {"findindex.idx", 2, ""},
-    {"Total_MB.id3", 2, ""}, {"duloce.htm", 2, ""},      {"TekaReg.exe", 1, "Teka"}, {"TekaUnReg.exe", 1, "Teka"},
+    {"Total_MB.id3", 2, ""}, {"Total_MB.lat", 2, ""},    {"duloce.htm", 2, ""},       {"TekaReg.exe", 1, "Teka"},
+    {"TekaUnReg.exe", 1, "Teka"},
 };
 
 TEST_F(TreeCabinet, EveryFileLandsWhereTheProductNeedsIt) {
@@ -98,7 +99,7 @@ TEST_F(TreeCabinet, InstallationDataNamesTheFoldersAsTheDeviceReadsThem) {
   EXPECT_EQ(b[20] | (b[21] << 8), 686);
   EXPECT_EQ(b[48] | (b[49] << 8), 3);  // strings %CE2%, %CE1%, Teka
   EXPECT_EQ(b[50] | (b[51] << 8), 2);  // directories
-  EXPECT_EQ(b[52] | (b[53] << 8), 8);  // files
+  EXPECT_EQ(b[52] | (b[53] << 8), 9);  // files
 }
 
 TEST_F(TreeCabinet, MembersComeInstallationDataFirstThenDescending) {
@@ -106,7 +107,7 @@ TEST_F(TreeCabinet, MembersComeInstallationDataFirstThenDescending) {
   ASSERT_TRUE(OpenCabPackage(cab.data(), cab.size(), &package, nullptr));
   std::vector<int> numbers;
   for (const CabMember& m : package.archive.members()) numbers.push_back(MemberNumber(m.name));
-  EXPECT_EQ(numbers, (std::vector<int>{0, 999, 8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(numbers, (std::vector<int>{0, 999, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(TreeCabinet, CabextractListsTestsAndExtractsTheSameBytes) {

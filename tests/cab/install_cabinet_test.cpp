@@ -48,6 +48,7 @@ std::vector<Product> ProductFiles() {
       {L"\\Windows\\Total_MB.idx", TEKA_BUILT_DICT "/Total_MB.idx"},
       {L"\\Windows\\findindex.idx", TEKA_BUILT_DICT "/findindex.idx"},
       {L"\\Windows\\Total_MB.id3", TEKA_BUILT_DICT "/Total_MB.id3"},
+      {L"\\Windows\\Total_MB.lat", TEKA_BUILT_DICT "/Total_MB.lat"},
       {L"\\Windows\\duloce.htm", TEKA_BUILT_HELP},
       {reg.c_str(), TEKA_BUILT_TEKAREG},
       {unreg.c_str(), TEKA_BUILT_TEKAUNREG},
