@@ -42,8 +42,6 @@ class CLattice {
   uint32_t longestCode;      // letters of the longest code
   uint32_t longestInitials;  // letters of the longest code that stands for initials
   uint32_t bytesRead;        // pages read from the file since it was opened
-  // The heap the lattice holds: its directory, page table and cache.
-  uint32_t HeapBytes() const { return directoryBytes + pageCount * uint32_t(sizeof(uint32_t)) + uint32_t(sizeof cache); }
 
  private:
   int PageFor(const char* code, size_t length) const;

@@ -217,6 +217,11 @@ int32_t FillSentencePage(CCandidateList* list, const char* code, int32_t skip, i
   return fill(list, skip - 1, max);
 }
 
+size_t SentenceFixedBytes() {
+  size_t phrases = PhraseStore.IsLoaded() ? size_t(kPhraseStoreBytes) + 1 + kPhraseSlots * sizeof(uint16_t) : 0;
+  return sizeof arcs + sizeof Lattice + phrases;
+}
+
 bool SentenceHeadsPage() { return headsPage; }
 
 void ClearSentenceMark() { headsPage = false; }

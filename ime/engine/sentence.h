@@ -30,6 +30,10 @@ bool FindSentence(const char* code, char* gbk, int* words);
 void ShiftSentence(int cut);
 // Forgets every span (the lattice or the learned phrases changed).
 void ForgetSentence();
+// The memory the sentence search holds apart from the heap: its table of
+// spans, the lattice object with its page cache, the learned phrases'
+// buffers while loaded (the lattice's directory is on the heap).
+size_t SentenceFixedBytes();
 
 // The rest of a page after the sentence: fills list from the code's own
 // list, skipping skip entries, appending up to max; returns the entries met

@@ -8,7 +8,9 @@
 //   keyscript --rows SCRIPT [--dict DIR]       a line per key: index, key, code, row, committed text
 //   keyscript --model SCRIPT [--dict DIR]      as --dump, each key a callgrind dump of its own
 //
-// --partial-select turns the option PartialSelect on (it is off otherwise).
+// --partial-select turns the option PartialSelect on (it is off otherwise),
+// --sentence sentence assembly over the word lattice Total_MB.lat (copied
+// from DIR when it has one; off otherwise).
 //
 // SCRIPT is a file of one token a line: a letter a-z, a digit, a line
 // holding one blank, "-", "=", ";", <BS>, <ENTER>, <ESC>, <LEFT>, <RIGHT>,
@@ -36,7 +38,10 @@
 #include "ime/engine/association.h"
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/lattice.h"
+#include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
+#include "ime/settings/registry_key.h"
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/utf8.h"
@@ -180,15 +185,20 @@ std::string Utf8Of(const char16_t* text) { return Utf16ToUtf8(text); }
 
 // One pass from a fresh module over the installed dictionary.
 bool PartialSelect = false;
+bool Sentence = false;
 
 bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyDumps, std::vector<KeyRecord>* out) {
   remove((root + "/Windows/TekaFreq.idx").c_str());
+  remove((root + "/Windows/TekaPhrase.idx").c_str());
   BenchEngine engine;
   engine.partialSelect = PartialSelect;
   if (!engine.Open()) {
     engine.Close();
     return false;
   }
+  // Stored, as the engine reads the options again at four letters.
+  CRegistryKey(kSettingsKey).WriteDword(u"Sentence", Sentence ? 1 : 0);
+  Options.sentence = Sentence ? 1 : 0;
   out->assign(keys.size(), KeyRecord());
   char16_t text[kEngineOutputUnits];
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -208,6 +218,7 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
     ClearFakeBarRepaints();
   }
   engine.Close();
+  Options.sentence = 0;
   return true;
 }
 
@@ -221,9 +232,10 @@ bool InstallDictionary(const std::string& dictDir, const std::string& root) {
   if (dictDir.empty()) return InstallBenchDictionary(GenerateBenchDictionary(), root);
   std::error_code error;
   std::filesystem::create_directories(root + "/Windows", error);
-  for (const char* name : {"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3"}) {
+  for (const char* name : {"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3", "Total_MB.lat"}) {
     std::string from = dictDir + "/" + name;
-    if (std::string(name) == "Total_MB.id3" && !std::filesystem::exists(from)) continue;  // optional
+    bool optional = std::string(name) == "Total_MB.id3" || std::string(name) == "Total_MB.lat";
+    if (optional && !std::filesystem::exists(from)) continue;
     std::filesystem::copy_file(from, root + "/Windows/" + name, error);
     if (error) {
       fprintf(stderr, "keyscript: cannot copy %s/%s\n", dictDir.c_str(), name);
@@ -240,6 +252,9 @@ void PrintTotals(size_t keys, int64_t totalNs, uint64_t totalBytes) {
   printf("peak_rss_kb %ld\n", PeakRssKb());
   printf("bytes_read_per_key %llu\n", keys > 0 ? static_cast<unsigned long long>(totalBytes / keys) : 0ULL);
   printf("engine_heap_peak_bytes %lld\n", static_cast<long long>(HeapPeak));
+  // Not from malloc, so not in the peak above: the sentence search's fixed
+  // tables, the lattice's page cache and the learned phrases' buffers.
+  printf("sentence_fixed_bytes %llu\n", static_cast<unsigned long long>(SentenceFixedBytes()));
 }
 
 }  // namespace
@@ -252,6 +267,8 @@ int main(int argc, char** argv) {
       dictDir = argv[++i];
     } else if (a == "--partial-select") {
       PartialSelect = true;
+    } else if (a == "--sentence") {
+      Sentence = true;
     } else if (mode.empty() && a.size() > 2 && a.compare(0, 2, "--") == 0) {
       mode = a;
     } else if (script.empty()) {
@@ -265,7 +282,7 @@ int main(int argc, char** argv) {
       script.empty()) {
     fprintf(stderr,
             "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR] "
-            "[--partial-select]\n");
+            "[--partial-select] [--sentence]\n");
     return 2;
   }
   std::vector<Key> keys;

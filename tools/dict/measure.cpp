@@ -3,6 +3,7 @@
 //
 //   measure --sources DIR [--weights FILE] [--counts FILE] [--catalogues DIR]
 //           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]
+//           [--sentences-only]
 //
 // The text is the Chinese of a fixed set of zh_CN message catalogues, split
 // into words by longest match against the dictionary. Each word is typed
@@ -18,6 +19,10 @@
 // with the widths of the device bar's font; --fixed-widths lays them out with
 // the fixed widths of the test bar instead (6 and 12 pixels, eight labels of
 // one character), as the figures of earlier builds were taken.
+//
+// The default dictionary is also measured with its word lattice: runs of 4
+// to 12 characters typed as one unbroken spelling, sentence assembly off and
+// on (--sentences-only measures only that).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +55,10 @@
 #include "tools/dict/dict_text.h"
 #include "tools/dict/measure_support.h"
 #include "tools/dict/partial_typist.h"
+#include "tools/dict/sentence_typist.h"
+#include "tools/dict/lattice_writer.h"
+#include "ime/engine/phrase_store.h"
+#include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
 #include "ime/settings/registry_key.h"
 
@@ -61,6 +70,13 @@ void SetPartialSelect(uint32_t on) {
   CRegistryKey settings(kSettingsKey);
   settings.WriteDword(u"PartialSelect", on);
   Options.partialSelect = int32_t(on);
+}
+
+// Stores "Sentence" likewise; off but where the sentences are measured.
+void SetSentence(uint32_t on) {
+  CRegistryKey settings(kSettingsKey);
+  settings.WriteDword(u"Sentence", on);
+  Options.sentence = int32_t(on);
 }
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
@@ -118,6 +134,45 @@ void MeasureInstalled(const char* name, const std::vector<std::u16string>& runs,
   }
 }
 
+// Runs of 4 to 12 characters typed unbroken against the dictionary installed
+// with its word lattice, sentence assembly off and on (partial selection on,
+// no learned phrases).
+void MeasureSentences(const std::string& root, const std::vector<dict::ListedEntry>& listing, const std::vector<std::u16string>& runs,
+                      const measure::WordMap& words) {
+  std::string error;
+  std::string lattice = root + "/Windows/Total_MB.lat";
+  if (!dict::WriteFilesReplacing({{lattice, dict::MakeLattice(dict::LatticeCodes(listing))}}, &error)) {
+    std::cerr << "measure: " << error << "\n";
+    return;
+  }
+  for (int on = 0; on < 2; ++on) {
+    LoadEngineModule();
+    PhraseStore.Unload();  // nothing learned while measuring
+    OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
+    SetPartialSelect(1);
+    SetSentence(uint32_t(on));
+    measure::SentenceTally t;
+    measure::SentenceTypist typist(words);
+    for (const std::u16string& run : runs) typist.TypeRun(run, &t);
+    SetSentence(0);
+    SetPartialSelect(0);
+    UnloadEngineModule();
+    CodeTable.Close();
+    auto pct = [&t](long n, long of) { return of ? 100.0 * double(n) / double(of) : 0.0; };
+    if (on == 0)
+      std::printf("runs of %zu-%zu characters typed unbroken: %ld runs, %ld characters (%ld runs with a character of no word left out), "
+                  "spellings up to %ld letters\n",
+                  measure::kShortestRun, measure::kLongestRun, t.runs, t.chars, t.skipped, t.longest);
+    std::printf("  sentence %-3s first candidate exact %5.1f%%, blanks until used up exact %5.1f%%, characters right %5.1f%%, KSPC %.3f\n",
+                on ? "on" : "off", pct(t.firstExact, t.runs), pct(t.blanksExact, t.runs), pct(t.blanksChars, t.chars),
+                t.chars ? double(t.keys) / double(t.chars) : 0.0);
+    if (on)
+      std::printf("  the search alone on the whole spelling: exact %5.1f%%, characters right %5.1f%%\n", pct(t.searchExact, t.runs),
+                  pct(t.searchChars, t.chars));
+  }
+  std::remove(lattice.c_str());
+}
+
 // The first five candidates of each everyday code, one line per code.
 void PrintTop(const char* title) {
   LoadEngineModule();
@@ -138,7 +193,7 @@ void PrintTop(const char* title) {
 }
 
 int Run(const std::string& sources, const std::string& weights, const std::string& counts, const std::string& catalogues, int perCode,
-        int abbreviatedWords, const std::string& compare, bool top, bool fixedWidths) {
+        int abbreviatedWords, const std::string& compare, bool top, bool fixedWidths, bool sentencesOnly) {
   dict::SourceSet src;
   src.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
   src.readings = dict::ReadCharReadings(sources + "/pinyin-pro/package/dist/esm/data/dict1.mjs");
@@ -162,6 +217,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
   converter.SetCodePage(936);
   ActiveConverter = &converter;
   measure::AttachCandidateBar();
+  SetSentence(0);
   if (fixedWidths) SetFakeBarGlyphWidth(nullptr);
 
   // The syllables of each word, for its initials.
@@ -188,12 +244,13 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
   // frequent entry: the same for every variant.
   measure::WordMap words;
   for (const Variant& v : variants) {
+    if (sentencesOnly && !(v.layout == dict::Layout::kFrequencyTrie && v.abbreviations)) continue;
     dict::BuildOptions options;
     options.layout = v.layout;
     options.abbreviations = v.abbreviations;
     options.abbreviationsPerCode = perCode;
     options.abbreviatedWords = abbreviatedWords;
-    options.keepListing = words.empty();
+    options.keepListing = words.empty() || (v.layout == dict::Layout::kFrequencyTrie && v.abbreviations);
     dict::BuildResult built = dict::BuildDictionary(src, options);
     if (words.empty()) {
       std::map<std::u16string, double> best;
@@ -215,10 +272,15 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
     }
     CodeTable.Close();
     if (!InstallDictionary(root, built.table, built.prefixIndex, built.assocIndex)) return 1;
+    if (sentencesOnly) {
+      MeasureSentences(root, built.listing, runs, words);
+      continue;
+    }
     MeasureInstalled(v.name, runs, words, v.abbreviations, v.layout == dict::Layout::kFrequencyTrie, built.entries, built.largestBlockBytes);
     if (v.layout == dict::Layout::kFrequencyTrie && v.abbreviations) {
       // The default dictionary, typed in full pinyin only.
       MeasureInstalled("frequency trie + initials, full only", runs, words, false, false, built.entries, built.largestBlockBytes);
+      MeasureSentences(root, built.listing, runs, words);
       if (top) PrintTop("this build");
     }
   }
@@ -248,11 +310,16 @@ int main(int argc, char** argv) {
   int abbreviatedWords = dict::BuildOptions().abbreviatedWords;
   bool top = false;
   bool fixedWidths = false;
+  bool sentencesOnly = false;
   bool ok = true;
   for (int i = 1; ok && i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--top" || a == "--fixed-widths") {
       (a == "--top" ? top : fixedWidths) = true;
+      continue;
+    }
+    if (a == "--sentences-only") {
+      sentencesOnly = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -271,11 +338,11 @@ int main(int argc, char** argv) {
   }
   if (!ok || sources.empty() || perCode < 1 || abbreviatedWords < 1) {
     std::cerr << "usage: measure --sources DIR [--weights FILE] [--counts FILE|none] [--catalogues DIR] [--abbreviations-per-code N]\n"
-                 "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]\n";
+                 "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths] [--sentences-only]\n";
     return 2;
   }
   try {
-    return Run(sources, weights, counts, catalogues, perCode, abbreviatedWords, compare, top, fixedWidths);
+    return Run(sources, weights, counts, catalogues, perCode, abbreviatedWords, compare, top, fixedWidths, sentencesOnly);
   } catch (const std::exception& e) {
     std::cerr << "measure: " << e.what() << "\n";
     return 1;

@@ -2,15 +2,17 @@
 // dispatch would, and prints after each key the candidate row, the
 // composition and any committed text.
 //
-//   typist [--dict DIR] [--assoc] [--freq] [KEYS...]
+//   typist [--dict DIR] [--assoc] [--freq] [--sentence] [KEYS...]
 //
 // KEYS are read from the arguments, or from standard input when there are
 // none: letters, digits, "-", "=", ";", a blank (or <SPACE>), and the named
 // keys <BS>, <ENTER>, <ESC>, <SHIFT>, <LEFT>, <RIGHT>, <UP>, <DOWN>.
 // --assoc offers follow-on words after each commit (the "4ChOnly" option),
-// --freq turns first-candidate frequency adjustment on ("4ChStop").
+// --freq turns first-candidate frequency adjustment on ("4ChStop"),
+// --sentence sentence assembly (the best sentence of a spelling first).
 // Natively --dict names a folder with Total_MB.txt, Total_MB.idx and
-// findindex.idx, and optionally the finer index Total_MB.id3 (default: the
+// findindex.idx, and optionally the finer index Total_MB.id3 and the word
+// lattice Total_MB.lat (default: the
 // native build's dictionary, else the sample of data/sample); the files are
 // linked into a scratch device that is removed at the end, so nothing is
 // written beside them. On Windows the engine reads
@@ -43,6 +45,7 @@
 #include "ime/engine/association.h"
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/sentence.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/settings/options.h"
 #include "platform/text_converter.h"
@@ -54,11 +57,11 @@ namespace {
 
 const char16_t kTablePath[] = u"\\Windows\\Total_MB.txt";
 const char* const kDictFiles[] = {"Total_MB.txt", "Total_MB.idx", "findindex.idx"};
-const char kFinerIndexFile[] = "Total_MB.id3";  // linked too when the folder has one
+const char* const kOptionalFiles[] = {"Total_MB.id3", "Total_MB.lat"};  // linked too when the folder has them
 
 
 void Usage() {
-  std::fprintf(stderr, "usage: typist [--dict DIR] [--assoc] [--freq] [KEYS...]\n");
+  std::fprintf(stderr, "usage: typist [--dict DIR] [--assoc] [--freq] [--sentence] [KEYS...]\n");
 }
 
 #ifndef _WIN32
@@ -89,9 +92,9 @@ class ScratchDevice {
     for (const char* f : kDictFiles) {
       if (symlink((folder + "/" + f).c_str(), (root_ + "/Windows/" + f).c_str()) != 0) return false;
     }
-    if (IsFile(folder + "/" + kFinerIndexFile) &&
-        symlink((folder + "/" + kFinerIndexFile).c_str(), (root_ + "/Windows/" + kFinerIndexFile).c_str()) != 0)
-      return false;
+    for (const char* f : kOptionalFiles) {
+      if (IsFile(folder + "/" + f) && symlink((folder + "/" + f).c_str(), (root_ + "/Windows/" + f).c_str()) != 0) return false;
+    }
     SetDeviceRoot(root_);
     return true;
   }
@@ -101,7 +104,9 @@ class ScratchDevice {
   ~ScratchDevice() {
     if (root_.empty()) return;
     for (const char* f : kDictFiles) unlink((root_ + "/Windows/" + f).c_str());
-    unlink((root_ + "/Windows/" + kFinerIndexFile).c_str());
+    for (const char* f : kOptionalFiles) unlink((root_ + "/Windows/" + f).c_str());
+    unlink((root_ + "/Windows/TekaPhrase.idx").c_str());
+    unlink((root_ + "/Windows/TekaPhrase.tmp").c_str());
     unlink((root_ + "/Windows/TekaFreq.idx").c_str());
     unlink((root_ + "/Windows/TekaFreq.tmp").c_str());
     rmdir((root_ + "/Windows").c_str());
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
   std::string dict;
   bool association = false;
   bool frequency = false;
+  bool sentence = false;
   std::vector<TypedKey> keys;
   bool keysGiven = false;
   std::string bad;
@@ -152,6 +158,8 @@ int main(int argc, char** argv) {
       association = true;
     } else if (arg == "--freq") {
       frequency = true;
+    } else if (arg == "--sentence") {
+      sentence = true;
     } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
@@ -210,6 +218,7 @@ int main(int argc, char** argv) {
     // key, so the engine's re-read at four letters does not undo them.
     Options.fourChOnly = association ? 1 : 0;
     Options.fourChStop = frequency ? 1 : 0;
+    Options.sentence = sentence ? 1 : 0;
     char16_t out[kEngineOutputUnits];
     bool consumed = EngineHandleKey(key.code, out) != 0;
     std::printf("> %s%s\n", key.name.c_str(), consumed ? "" : "   (passed on)");
