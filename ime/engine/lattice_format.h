@@ -15,7 +15,8 @@
 // An entry: u8 letters shared with the previous code of the page (0 for the
 // page's first), u8 further letters, those letters, u8 word count (1 to
 // kLatticeWordsPerCode), then per word u8 cost, u8 GBK length (1 to 63),
-// the GBK bytes. Words stand cheapest first. A cost is
+// the GBK bytes. Words stand cheapest first: the three cheapest, and when
+// they are all single characters, the cheapest longer word after them. A cost is
 // kLatticeCostScale times the natural logarithm of how much rarer the word
 // is than the commonest one, capped at 255; a code that only stands for the
 // initials of its words adds kLatticeInitialsCost.
@@ -31,7 +32,7 @@ const char kLatticeMagic[4] = {'T', 'K', 'L', '1'};
 const uint32_t kLatticeHeaderBytes = 32;
 const uint32_t kLatticePageBytes = 1024;
 const int kLatticeMaxCode = 63;
-const int kLatticeWordsPerCode = 3;
+const int kLatticeWordsPerCode = 4;
 const int kLatticeMaxWordBytes = 63;
 const double kLatticeCostScale = 12.0;
 const int kLatticeInitialsCost = 40;

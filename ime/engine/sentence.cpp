@@ -23,6 +23,7 @@ const int16_t kNoArc = -1;
 const int32_t kWordCost = 50;
 const int32_t kLearnedCost = 0;
 const int32_t kNoPath = 0x7FFFFFFF;
+const int8_t kApostrophe = -2;  // in the path: the letter is an apostrophe
 const size_t kLongestSyllable = 6;
 
 struct Arc {
@@ -64,7 +65,9 @@ void SetArc(Arc* a, int cost, const char* gbk, size_t length) {
   memcpy(a->gbk, gbk, length);
 }
 
-// The arcs of end e, whose letters arcCode holds.
+// The arcs of end e, whose letters arcCode holds. A span may hold
+// apostrophes between its letters: its word is then looked up under the
+// letters alone, and must have a character for each part between them.
 void ComputeArcs(int e) {
   for (int k = 0; k < kSentenceMaxSpan; ++k) {
     Arc* a = &arcs[e][k];
@@ -73,17 +76,37 @@ void ComputeArcs(int e) {
     if (j < 0) continue;
     size_t n = size_t(k) + 1;
     const char* span = arcCode + j;
+    if (span[0] == '\'' || span[n - 1] == '\'') continue;
+    char letters[kSentenceMaxSpan];
+    size_t count = 0, from = 0;
+    int parts = 1;
+    bool whole = true;
+    for (size_t i = 0; i < n; ++i) {
+      if (span[i] != '\'') {
+        letters[count++] = span[i];
+        continue;
+      }
+      whole = whole && WholeSyllables(span + from, i - from);
+      from = i + 1;
+      ++parts;
+    }
+    whole = whole && WholeSyllables(span + from, n - from);
     size_t t = 0;
-    const char* learned = n >= 2 ? PhraseStore.Find(span, n, &t) : nullptr;
+    const char* learned = parts == 1 && n >= 2 ? PhraseStore.Find(span, n, &t) : nullptr;
     if (learned != nullptr && t <= size_t(kSentenceGbkBytes)) {
       SetArc(a, kLearnedCost, learned, t);
       continue;
     }
-    bool spelling = n <= Lattice.longestCode && WholeSyllables(span, n);
-    bool initials = !spelling && n <= Lattice.longestInitials && InitialLetters(span, n);
+    bool spelling = count <= Lattice.longestCode && whole;
+    bool initials = parts == 1 && !spelling && n <= Lattice.longestInitials && InitialLetters(span, n);
     if (!spelling && !initials) continue;
     LatticeWord words[kLatticeWordsPerCode];
-    if (Lattice.Find(span, n, words) > 0) SetArc(a, words[0].cost, words[0].gbk, words[0].length);
+    int found = Lattice.Find(letters, count, words);
+    for (int w = 0; w < found; ++w) {
+      if (words[w].length < 2 * parts) continue;  // GBK: two bytes a character
+      SetArc(a, words[w].cost, words[w].gbk, words[w].length);
+      break;
+    }
   }
 }
 
@@ -133,6 +156,12 @@ bool FindSentence(const char* code, char* gbk, int* words) {
   for (int e = 1; e <= n; ++e) {
     best[e] = kNoPath;
     back[e] = -1;
+    // An apostrophe typed between syllables: no word runs across it.
+    if (code[e - 1] == '\'') {
+      best[e] = best[e - 1];
+      back[e] = kApostrophe;
+      continue;
+    }
     // Longer words first: of two equal paths the one of fewer words stays.
     for (int k = kSentenceMaxSpan - 1; k >= 0; --k) {
       int j = e - 1 - k;
@@ -149,9 +178,14 @@ bool FindSentence(const char* code, char* gbk, int* words) {
   int ends[kSentenceMaxLetters];
   int count = 0;
   size_t bytes = 0;
-  for (int e = n; e > 0; e -= back[e] + 1) {
+  for (int e = n; e > 0;) {
+    if (back[e] == kApostrophe) {
+      --e;
+      continue;
+    }
     ends[count++] = e;
     bytes += arcs[e][back[e]].length;
+    e -= back[e] + 1;
   }
   if (bytes > size_t(kSentenceGbkBytes)) return false;
   size_t at = 0;
@@ -197,12 +231,13 @@ int32_t FillSentencePage(CCandidateList* list, const char* code, int32_t skip, i
     char gbk[kSentenceGbkBytes + 1];
     int words = 0;
     if (FindSentence(code, gbk, &words) && ConvertCandidate(gbk, sentenceText)) {
-      int32_t met = fill(list, 0, max);
-      char16_t first[kCandidateUnits];
       // Not shown twice: the code's own first candidate already is it.
-      if (list->Count() > 0 && CandidateCut(0) == 0 && list->GetText(0, first) && SameText(first, sentenceText)) return met;
+      fill(list, 0, 1);
+      char16_t first[kCandidateUnits];
+      bool same = list->Count() > 0 && CandidateCut(0) == 0 && list->GetText(0, first) && SameText(first, sentenceText);
       list->Clear();
       ClearCandidateCuts();
+      if (same) return fill(list, 0, max);
       counted = true;
     }
   } else if (strncmp(countedFor, code, size_t(n)) != 0 || countedFor[n] != 0) {

@@ -234,6 +234,31 @@ TEST_F(SentenceTest, DefaultDictionarySentencesFirst) {
   }
 }
 
+// An apostrophe between letters: no word runs across it, and a word looked
+// up across it has a character for each part.
+TEST_F(SentenceTest, ApostrophesSeparateTheSentencesWords) {
+  InstallDefault();
+  const struct {
+    const char* code;
+    const char* sentence;
+  } cases[] = {
+      {"xi'an", "西安"},
+      {"jintian'tianqi", "今天天气"},
+      {"women'qu", "我们去"},
+  };
+  for (const auto& c : cases) {
+    char gbk[kSentenceGbkBytes + 1];
+    int words = 0;
+    ASSERT_TRUE(FindSentence(c.code, gbk, &words)) << c.code;
+    EXPECT_EQ(std::string(gbk), Gbk(c.sentence)) << c.code;
+  }
+  char gbk[kSentenceGbkBytes + 1];
+  int words = 0;
+  EXPECT_FALSE(FindSentence("xian", gbk, &words));  // one syllable
+  EXPECT_FALSE(FindSentence("'", gbk, &words));
+  EXPECT_FALSE(FindSentence("jin''", gbk, &words) && std::string(gbk).empty());
+}
+
 TEST_F(SentenceTest, APartTakenLeavesTheRestWithItsOwnSentence) {
   InstallDefault();
   Type("womenqugongyuan");

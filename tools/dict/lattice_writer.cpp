@@ -85,9 +85,21 @@ std::vector<LatticeCode> LatticeCodes(const std::vector<ListedEntry>& listing) {
     std::stable_sort(words.begin(), words.end(), [](const LatticeWord& a, const LatticeWord& b) { return a.cost < b.cost; });
     LatticeCode code{entry.first, {}, initials.count(entry.first) > 0};
     std::set<std::string> seen;
+    // The three cheapest; then, when they are single characters, the
+    // cheapest longer word (xian: 先 线 县, then 西安 for xi'an).
+    bool longer = false;
     for (const LatticeWord& w : words) {
-      if (code.words.size() >= size_t(kLatticeWordsPerCode)) break;
-      if (seen.insert(w.gbk).second) code.words.push_back(w);
+      if (code.words.size() >= size_t(kLatticeWordsPerCode) - 1) break;
+      if (!seen.insert(w.gbk).second) continue;
+      code.words.push_back(w);
+      longer = longer || w.gbk.size() > 2;
+    }
+    for (const LatticeWord& w : words) {
+      if (longer) break;
+      if (w.gbk.size() > 2 && seen.insert(w.gbk).second) {
+        code.words.push_back(w);
+        longer = true;
+      }
     }
     codes.push_back(code);
   }

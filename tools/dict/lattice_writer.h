@@ -25,8 +25,8 @@ struct LatticeCode {
 };
 
 // The codes and words of a listing (BuildOptions::keepListing): each code of
-// 1 to 63 letters a-z with at most kLatticeWordsPerCode words, cheapest
-// first, in ascending code order. Codes and words that do not fit the format
+// 1 to 63 letters a-z with its three cheapest words and, when those are
+// single characters, its cheapest longer word, in ascending code order. Codes and words that do not fit the format
 // are left out.
 std::vector<LatticeCode> LatticeCodes(const std::vector<ListedEntry>& listing);
 

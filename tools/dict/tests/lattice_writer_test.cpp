@@ -37,9 +37,21 @@ TEST(LatticeWriterTest, KeepsTheCheapestWordsOfEachCodeInCodeOrder) {
       {"Bad", "\xB5\xC4", top, false},
       {std::string(64, 'a'), "\xB5\xC4", top, false},
       {"rare", "\xB5\xC4", 0, false},
+      // Four characters read xian and a word: the word comes fourth.
+      {"xian", "\xCF\xC8", top, false},
+      {"xian", "\xCF\xDF", top / 2, false},
+      {"xian", "\xCF\xD8", top / 3, false},
+      {"xian", "\xCF\xD6", top / 4, false},
+      {"xian", "\xCE\xF7\xB0\xB2", top / 100, false},
   };
   std::vector<dict::LatticeCode> codes = dict::LatticeCodes(listing);
-  ASSERT_EQ(codes.size(), 4u);
+  ASSERT_EQ(codes.size(), 5u);
+  const dict::LatticeCode xian = codes[2];
+  codes.erase(codes.begin() + 2);
+  ASSERT_EQ(xian.code, "xian");
+  ASSERT_EQ(xian.words.size(), 4u);
+  EXPECT_EQ(xian.words[2].gbk, "\xCF\xD8");
+  EXPECT_EQ(xian.words[3].gbk, "\xCE\xF7\xB0\xB2");
   EXPECT_EQ(codes[0].code, "de");
   EXPECT_TRUE((codes[0].words == std::vector<dict::LatticeWord>{{0, "\xB5\xC4"}, {12, "\xB5\xC3"}, {36, "\xB5\xD8"}}));
   EXPECT_TRUE(codes[0].initials);  // some word has de as its initials
