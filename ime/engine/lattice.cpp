@@ -4,8 +4,6 @@
 // is walked. What does not check out closes the lattice.
 #include "ime/engine/lattice.h"
 
-#include "ime/engine/sentence.h"
-
 #include <cstdlib>
 #include <cstring>
 
@@ -35,7 +33,7 @@ const size_t kRecordHead = 9;  // offset, length, check value, code length
 }  // namespace
 
 CLattice::CLattice()
-    : longestCode(0), longestInitials(0), bytesRead(0), file(InvalidFileHandle()), directory(nullptr), directoryBytes(0), pageEntry(nullptr),
+    : longestCode(0), longestInitials(0), bytesRead(0), opened(0), file(InvalidFileHandle()), directory(nullptr), directoryBytes(0), pageEntry(nullptr),
       pageCount(0), useClock(0) {
   for (int i = 0; i < kLatticeCachePages; ++i) {
     cachedPage[i] = -1;
@@ -63,6 +61,7 @@ void CLattice::Close() {
 
 bool CLattice::Open(const char16_t* path) {
   Close();
+  ++opened;
   bytesRead = 0;
   PlatformHandle f = OpenExistingForRead(path, kShareRead);
   if (f == InvalidFileHandle()) return false;
@@ -211,7 +210,6 @@ int CLattice::Find(const char* code, size_t length, LatticeWord* words) {
 }
 
 void OpenLatticeBeside(const char16_t* tablePath) {
-  ForgetSentence();
   size_t length = 0;
   while (tablePath != nullptr && tablePath[length] != 0) ++length;
   const size_t kMaxPath = 260;

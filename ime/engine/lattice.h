@@ -42,6 +42,7 @@ class CLattice {
   uint32_t longestCode;      // letters of the longest code
   uint32_t longestInitials;  // letters of the longest code that stands for initials
   uint32_t bytesRead;        // pages read from the file since it was opened
+  uint32_t opened;           // counts the opens, so that what was found in another file is not reused
 
  private:
   int PageFor(const char* code, size_t length) const;

@@ -36,6 +36,7 @@ struct Arc {
 Arc arcs[kSentenceMaxLetters + 1][kSentenceMaxSpan];
 char arcCode[kSentenceMaxLetters + 1];
 int arcLetters = 0;  // the ends 1 to arcLetters are known
+uint32_t arcLattice = 0;  // the lattice's open they were found in
 
 // Whether the page's decision and its sentence.
 bool headsPage = false;
@@ -112,6 +113,10 @@ void ComputeArcs(int e) {
 
 // Brings the arcs up to the code's first n letters.
 void UpdateArcs(const char* code, int n) {
+  if (arcLattice != Lattice.opened) {
+    arcLattice = Lattice.opened;
+    arcLetters = 0;
+  }
   int c = 0;
   while (c < n && c < arcLetters && arcCode[c] == code[c]) ++c;
   memcpy(arcCode + c, code + c, size_t(n - c));
