@@ -81,6 +81,10 @@ endfunction()
 #   teka_device_binary(<target> LIBRARY|PROGRAM)
 function(teka_device_binary target kind)
   teka_device_code(${target})
+  if(TEKA_CE_ARM)
+    teka_ce_arm_binary(${target} ${kind})
+    return()
+  endif()
   if(kind STREQUAL "LIBRARY")
     set(entry DllMainCRTStartup@12)
   else()
@@ -93,4 +97,66 @@ function(teka_device_binary target kind)
   # (stack probes, 64-bit division), which call nothing.
   target_link_libraries(${target} PRIVATE teka_device_runtime teka_ce_coredll teka_ce_ole32 uuid gcc)
   teka_beside_standins(${target})
+endfunction()
+
+# The ARM device build (cmake/arm-wince.cmake) of a device binary: linked by
+# the ARM linker into <name>.elf at the image base, with the image layout
+# (platform/device/arm/image.ld), its relocations kept (-q) and only what the
+# entry point and the exports reach (--gc-sections); the image writer
+# (tools/ceimage) then writes <name>.dll or <name>.exe beside it, with the
+# exports of the target's .def file and the resources of teka_resources when
+# the target links it.
+function(teka_ce_arm_binary target kind)
+  get_target_property(name ${target} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${target})
+  endif()
+  if(kind STREQUAL "LIBRARY")
+    set(entry DllMainCRTStartup)
+    set(base 0x10000000)
+    set(image ${name}.dll)
+    set(kind_option --dll)
+  else()
+    set(entry WinMainCRTStartup)
+    set(base 0x00010000)
+    set(image ${name}.exe)
+    set(kind_option --exe)
+  endif()
+  # Linked at the image base, relocated by the loader: no position-independent code.
+  set_target_properties(${target} PROPERTIES SUFFIX .elf POSITION_INDEPENDENT_CODE OFF)
+  set(writer_args)
+  get_target_property(sources ${target} SOURCES)
+  set(keep)
+  foreach(source ${sources})
+    if(source MATCHES "[.]def$")
+      get_filename_component(def ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND writer_args --exports ${def})
+      execute_process(COMMAND ${Python3_EXECUTABLE} ${TEKA_CE_IMAGE_WRITER} symbols --exports ${def}
+                      OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "cannot read ${def}")
+      endif()
+      string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+      string(REPLACE "\n" ";" symbols "${symbols}")
+      foreach(symbol ${symbols})
+        list(APPEND keep -Wl,--require-defined=${symbol})
+      endforeach()
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def})
+    endif()
+  endforeach()
+  get_target_property(libraries ${target} LINK_LIBRARIES)
+  if("teka_resources" IN_LIST libraries)
+    list(APPEND writer_args --res ${TEKA_CE_RESOURCE_FILE})
+    add_dependencies(${target} teka_resources_file)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TEKA_CE_RESOURCE_FILE})
+  endif()
+  target_link_options(${target} PRIVATE
+    -Wl,-T,${TEKA_CE_IMAGE_LAYOUT} -Wl,--defsym=__teka_image_base=${base} -Wl,-q -Wl,--gc-sections
+    -Wl,-e,${entry} -Wl,--require-defined=${entry} ${keep})
+  target_link_libraries(${target} PRIVATE teka_device_runtime teka_ce_coredll teka_ce_ole32 uuid gcc)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${TEKA_CE_IMAGE_LAYOUT} ${TEKA_CE_IMAGE_WRITER})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${TEKA_CE_IMAGE_WRITER} write --elf $<TARGET_FILE:${target}>
+            --imports ${TEKA_CE_IMPORT_DEFS} ${writer_args} ${kind_option} -o $<TARGET_FILE_DIR:${target}>/${image}
+    VERBATIM)
 endfunction()

@@ -41,9 +41,19 @@ void operator delete[](void* block, size_t) noexcept { free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { free(block); }
 
+typedef void (*StaticFunction)();
+#if defined(__arm__)
+// The ARM image's initialiser list (platform/device/arm/image.ld): the
+// constructors in the order they are to run.
+extern "C" StaticFunction __init_array_start[];
+extern "C" StaticFunction __init_array_end[];
+
+void RunStaticConstructors() {
+  for (StaticFunction* f = __init_array_start; f < __init_array_end; ++f) (*f)();
+}
+#else
 // The list the linker builds from every object's constructors: a first word
 // (-1, or the count), the functions, a terminating 0.
-typedef void (*StaticFunction)();
 extern "C" StaticFunction __CTOR_LIST__[];
 
 void RunStaticConstructors() {
@@ -51,6 +61,7 @@ void RunStaticConstructors() {
   while (__CTOR_LIST__[count + 1] != nullptr) ++count;
   for (int i = count; i >= 1; --i) __CTOR_LIST__[i]();
 }
+#endif
 
 void RunExitFunctions() {
   while (ExitFunctionCount > 0) {

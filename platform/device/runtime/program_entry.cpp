@@ -5,8 +5,7 @@
 
 #include "platform/device/runtime/runtime.h"
 
-// The stack may come only 4-byte aligned; the compiler's code wants 16.
-extern "C" __attribute__((force_align_arg_pointer)) int WinMainCRTStartup() {
+TEKA_ENTRY_POINT int WinMainCRTStartup() {
   RunStaticConstructors();
   wchar_t modulePath[MAX_PATH] = {};
   if (GetModuleFileNameW(nullptr, modulePath, MAX_PATH) == 0) modulePath[0] = 0;

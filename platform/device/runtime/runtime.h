@@ -4,6 +4,15 @@
 // need, and the C functions they use come from the device's core library.
 #pragma once
 
+// An entry point's stack: on x86 it may come only 4-byte aligned, and the
+// compiler's code wants 16; on ARM the calling sequence's 4 bytes are all the
+// code needs (ARMv4T has no doubleword loads that would want more).
+#if defined(__i386__)
+#define TEKA_ENTRY_POINT extern "C" __attribute__((force_align_arg_pointer))
+#else
+#define TEKA_ENTRY_POINT extern "C"
+#endif
+
 // Runs the module's static constructors, in the order the compiler listed
 // them (the last listed first, as the toolchain's own startup does).
 void RunStaticConstructors();
