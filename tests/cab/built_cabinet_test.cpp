@@ -129,9 +129,16 @@ TEST_F(BuiltCabinet, SetupIniBesideItNamesIt) {
   std::wstring component = IniValue(ini, L"CEAppManager", L"Component");
   ASSERT_EQ(component, L"Teka");
   EXPECT_FALSE(IniValue(ini, component.c_str(), L"Description").empty());
+  // The x86 cabinet and the ARM one, each in the folder.
   std::wstring cabs = IniValue(ini, component.c_str(), L"CabFiles");
-  EXPECT_EQ(cabs, L"Teka.cab");
-  EXPECT_NE(GetFileAttributesW((folder + L"\\" + cabs).c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(cabs, L"Teka.cab,ARM\\Teka.cab");
+  static const struct {
+    const wchar_t* path;
+    const char* name;
+  } kCabinets[] = {{L"Teka.cab", "Teka.cab"}, {L"ARM\\Teka.cab", "ARM\\Teka.cab"}};
+  for (const auto& cab : kCabinets) {
+    EXPECT_NE(GetFileAttributesW((folder + L"\\" + cab.path).c_str()), INVALID_FILE_ATTRIBUTES) << cab.name;
+  }
   std::wstring shown = std::wstring(package.info.provider.begin(), package.info.provider.end()) + L" " +
                        std::wstring(package.info.appName.begin(), package.info.appName.end());
   EXPECT_EQ(IniValue(ini, component.c_str(), L"Uninstall"), shown);

@@ -223,6 +223,7 @@ class Refusals(unittest.TestCase):
             ("a relocation it does not know",
              WithRelocationType(probe, "Twice", ".rel.rdata", 200, "unknown.elf"), [], IMPORTS, "Twice"),
             ("a file that is no ELF image", WriteFile("not.elf", b"MZ" + bytes(100)), [], IMPORTS, "not an ELF"),
+            ("an ELF image cut short", WriteFile("cut.elf", open(probe, "rb").read()[:200]), [], IMPORTS, "cut.elf"),
         ]
         for what, elf, extra, imports, named in cases:
             with self.subTest(what):
