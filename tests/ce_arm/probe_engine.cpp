@@ -69,7 +69,7 @@ int ProbeOpen() {
   Converter.SetCodePage(936);
   ActiveConverter = &Converter;
   SetCandidateLineWindow(Bar());
-  codeBuffer[0] = 0;
+  ResetEngineState();
   if (!OpenCodeTableFiles(u"\\Windows\\Total_MB.txt")) return 0;
   ReadEngineOptions();
   return Converter.service != nullptr ? 1 : 0;
@@ -87,7 +87,7 @@ int ProbeKey(int key) {
 // The candidate row, the spelling and the last key's committed text; owned
 // by the image, valid until the next key.
 const char16_t* ProbeRow() { return Line.lineText; }
-const char* ProbeCode() { return codeBuffer; }
+const char* ProbeCode() { return Engine.codeBuffer; }
 const char16_t* ProbeCommitted() { return Committed; }
 
 void ProbeClose() {

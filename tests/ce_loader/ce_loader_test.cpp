@@ -85,7 +85,7 @@ std::vector<Step> NativeSteps(const std::vector<int32_t>& keys) {
   ActiveConverter = &converter;
   ResetFakeBar();
   SetCandidateLineWindow(FakeBarWindow());
-  codeBuffer[0] = 0;
+  ResetEngineState();
   EXPECT_TRUE(OpenCodeTableFiles(u"\\Windows\\Total_MB.txt"));
   ReadEngineOptions();
   std::vector<Step> steps;
@@ -94,7 +94,7 @@ std::vector<Step> NativeSteps(const std::vector<int32_t>& keys) {
     text[0] = 0;
     EngineHandleKey(key, text);
     if (text[0] != 0 && Option4ChOnly != 0) EngineAfterCommit(text);
-    steps.push_back(Step{Utf16ToUtf8(Line.lineText), codeBuffer, Utf16ToUtf8(text)});
+    steps.push_back(Step{Utf16ToUtf8(Line.lineText), Engine.codeBuffer, Utf16ToUtf8(text)});
     ClearFakeBarRepaints();
   }
   SetCandidateLineWindow(nullptr);
