@@ -80,7 +80,7 @@ int ProbeOpen() {
 int ProbeKey(int key) {
   Committed[0] = 0;
   const int32_t result = EngineHandleKey(key, Committed);
-  if (Committed[0] != 0 && Option4ChOnly != 0) EngineAfterCommit(Committed);
+  if (Committed[0] != 0 && Options.fourChOnly != 0) EngineAfterCommit(Committed);
   return result;
 }
 

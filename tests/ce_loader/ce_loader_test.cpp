@@ -93,7 +93,7 @@ std::vector<Step> NativeSteps(const std::vector<int32_t>& keys) {
   for (int32_t key : keys) {
     text[0] = 0;
     EngineHandleKey(key, text);
-    if (text[0] != 0 && Option4ChOnly != 0) EngineAfterCommit(text);
+    if (text[0] != 0 && Options.fourChOnly != 0) EngineAfterCommit(text);
     steps.push_back(Step{Utf16ToUtf8(Line.lineText), Engine.codeBuffer, Utf16ToUtf8(text)});
     ClearFakeBarRepaints();
   }
