@@ -11,7 +11,8 @@
 //
 // The build writes Total_MB.txt, Total_MB.idx, findindex.idx, the finer
 // index Total_MB.id3 made from the same table and the word lattice
-// Total_MB.lat of its codes. check DIR checks the finer
+// Total_MB.lat of its codes. check DIR checks the lattice's format too when
+// the folder has one. check DIR checks the finer
 // index when the folder has one.
 //
 // Exit codes: 0 done, 1 bad input or a broken rule, 2 wrong usage.
@@ -125,7 +126,7 @@ int Build(int argc, char** argv) {
 }
 
 int Check(int argc, char** argv) {
-  std::string table, prefix, assoc, finer;
+  std::string table, prefix, assoc, finer, lattice;
   if (argc == 3) {
     std::string dir = argv[2];
     table = dir + "/" + dict::kTableName;
@@ -135,6 +136,8 @@ int Check(int argc, char** argv) {
     struct stat st;
     std::string path = dir + "/" + dict::kFinerIndexName;
     if (stat(path.c_str(), &st) == 0 || errno != ENOENT) finer = path;
+    path = dir + "/" + dict::kLatticeName;
+    if (stat(path.c_str(), &st) == 0 || errno != ENOENT) lattice = path;
   } else if (argc == 5 || argc == 6) {
     table = argv[2];
     prefix = argv[3];
@@ -150,6 +153,12 @@ int Check(int argc, char** argv) {
                                    dict::ReadWholeFile(assoc, "association index"), table, prefix, assoc);
     if (result.ok && !finer.empty())
       result = dict::CheckFinerIndex(tableBytes, dict::ReadWholeFile(finer, "finer index"), table, finer);
+    std::vector<dict::LatticeCode> codes;
+    std::string why;
+    if (result.ok && !lattice.empty() && !dict::ReadLattice(dict::ReadWholeFile(lattice, "word lattice"), &codes, &why)) {
+      result.ok = false;
+      result.message = lattice + ": " + why;
+    }
   } catch (const dict::SourceError& e) {
     std::cerr << "dictc check: " << e.what() << "\n";
     return 1;
@@ -159,7 +168,8 @@ int Check(int argc, char** argv) {
     return 1;
   }
   std::cout << "dictc check: " << table << " and its indexes follow every rule"
-            << (finer.empty() ? " (no finer index)" : ", the finer index too") << "\n";
+            << (finer.empty() ? " (no finer index)" : ", the finer index too") << (lattice.empty() ? "" : "; the word lattice is well formed")
+            << "\n";
   return 0;
 }
 

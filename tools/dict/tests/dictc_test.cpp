@@ -190,6 +190,18 @@ TEST_F(DictcTest, CheckNamesTheBrokenRule) {
   EXPECT_NE(r.output.find("index format: the last line has no line end"), std::string::npos) << r.output;
 }
 
+TEST_F(DictcTest, CheckKnowsTheWordLattice) {
+  ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
+  RunResult r = Dictc("check " + out_);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("the word lattice is well formed"), std::string::npos) << r.output;
+  const std::string lattice = Slurp(out_ + "/Total_MB.lat");
+  Put(out_ + "/Total_MB.lat", lattice.substr(0, lattice.size() - 1));
+  r = Dictc("check " + out_);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("Total_MB.lat: the header's size is not the file's"), std::string::npos) << r.output;
+}
+
 TEST_F(DictcTest, CheckKnowsTheFinerIndex) {
   ASSERT_EQ(Dictc(FixtureSources()).exitCode, 0);
   const std::string table = Slurp(out_ + "/Total_MB.txt");
