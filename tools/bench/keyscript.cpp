@@ -7,6 +7,11 @@
 //   keyscript --dump SCRIPT [--dict DIR]       a line per key: index, key, ns, bytes read, code, row
 //   keyscript --rows SCRIPT [--dict DIR]       a line per key: index, key, code, row, committed text
 //   keyscript --model SCRIPT [--dict DIR]      as --dump, each key a callgrind dump of its own
+//   keyscript --search-model SCRIPT [--dict DIR]  the sentence search alone: the
+//                                              letters make a spelling (<BS> takes one
+//                                              back, <ESC> and the blank end it) and each
+//                                              key asks for its best sentence; lines and
+//                                              dumps as --model
 //
 // --partial-select turns the option PartialSelect on (it is off otherwise),
 // --sentence sentence assembly over the word lattice Total_MB.lat (copied
@@ -37,6 +42,7 @@
 
 #include "ime/engine/association.h"
 #include "ime/engine/candidate_line.h"
+#include "ime/engine/candidate_list.h"
 #include "ime/engine/composition.h"
 #include "ime/engine/lattice.h"
 #include "ime/engine/sentence.h"
@@ -222,6 +228,40 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
   return true;
 }
 
+// The sentence search alone over the script's spelling, a callgrind dump a key.
+bool RunSearch(const std::string& root, const std::vector<Key>& keys) {
+  remove((root + "/Windows/TekaPhrase.idx").c_str());
+  BenchEngine engine;
+  engine.partialSelect = true;
+  if (!engine.Open()) {
+    engine.Close();
+    return false;
+  }
+  Options.sentence = 1;
+  std::string spelling;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    int32_t c = keys[i].code;
+    if (c >= 'a' && c <= 'z' && spelling.size() < size_t(kSentenceMaxLetters)) spelling += char(c);
+    if (c == kKeyBackspace && !spelling.empty()) spelling.pop_back();
+    if (c == kKeyEscape || c == ' ') spelling.clear();
+    char gbk[kSentenceGbkBytes + 1];
+    int words = 0;
+    uint64_t bytesBefore = BytesRead;
+    CALLGRIND_ZERO_STATS;
+    auto begin = std::chrono::steady_clock::now();
+    bool found = FindSentence(spelling.c_str(), gbk, &words);
+    auto end = std::chrono::steady_clock::now();
+    CALLGRIND_DUMP_STATS;
+    char16_t text[kCandidateUnits] = {0};
+    if (found) ConvertCandidate(gbk, text);
+    printf("%zu\t%s\t%lld\t%llu\t%s\t%s\n", i, keys[i].token.c_str(),
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - begin).count()),
+           static_cast<unsigned long long>(BytesRead - bytesBefore), spelling.c_str(), Utf8Of(text).c_str());
+  }
+  engine.Close();
+  return true;
+}
+
 long PeakRssKb() {
   struct rusage usage;
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
@@ -278,10 +318,11 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if ((mode != "--time" && mode != "--time-once" && mode != "--dump" && mode != "--rows" && mode != "--model") ||
+  if ((mode != "--time" && mode != "--time-once" && mode != "--dump" && mode != "--rows" && mode != "--model" &&
+       mode != "--search-model") ||
       script.empty()) {
     fprintf(stderr,
-            "usage: keyscript --time|--time-once|--dump|--rows|--model SCRIPT|-|session [--dict DIR] "
+            "usage: keyscript --time|--time-once|--dump|--rows|--model|--search-model SCRIPT|-|session [--dict DIR] "
             "[--partial-select] [--sentence]\n");
     return 2;
   }
@@ -316,6 +357,8 @@ int main(int argc, char** argv) {
       std::sort(totals.begin(), totals.end());
       PrintTotals(keys.size(), totals[totals.size() / 2], bytes);
     }
+  } else if (mode == "--search-model") {
+    if (!RunSearch(root, keys)) status = 1;
   } else if (!RunPass(root, keys, mode == "--model", &records)) {
     status = 1;
   } else if (mode == "--time-once") {
