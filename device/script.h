@@ -15,8 +15,11 @@
 //   wait                   pump messages until the panel is quiet
 //   expect TEXT            the note box holds exactly TEXT (\n line break, \t tab, \\ backslash)
 //   expect-bar WHERE       home (where a new bar starts: on the screen, clear of the panel),
-//                          caret (placed below the caret), hidden, dragged (moved by the
-//                          last drag-bar from where it was), or X Y (screen pixels)
+//                          caret (placed below the caret, or above its line where below
+//                          would cover the panel), hidden, dragged (moved by the last
+//                          drag-bar from where it was, as far as the panel lets it), clear
+//                          (wholly on the screen, covering no part of the shown panel), or
+//                          X Y (screen pixels)
 //   expect-panel shown|hidden
 //   expect-focus           the note box has the focus and the device window is in front
 //   expect-help TEXT       the help viewer opened with a page containing TEXT (it is closed then)
@@ -45,7 +48,7 @@ struct KeyCombo {
   uint8_t vk;
 };
 
-enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged };
+enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged, kBarClear };
 enum PictureKind { kPictureKeyboard, kPictureBar };
 
 const int kStepTextUnits = 256;

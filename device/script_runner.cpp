@@ -19,6 +19,7 @@
 #include "device/soft_keys.h"
 #include "device/text_utf8.h"
 #include "ime/engine/module_values.h"
+#include "ime/ui/bar_place.h"
 
 namespace {
 
@@ -139,11 +140,33 @@ void ExpectNote(const ScriptStep& step, StepOutcome* outcome) {
   outcome->Fail(L"the note holds \"%ls\", expected \"%ls\"", got, want);
 }
 
+// The input panel the bar keeps clear of: the input method's window and the
+// host's panel around it, while they are shown.
+bool PanelOnScreen(PixelRect* panel) {
+  HWND sip = InputMethodWindow();
+  RECT r;
+  if (sip == nullptr || !IsWindowVisible(sip) || !GetWindowRect(sip, &r)) return false;
+  RECT host;
+  if (GetParent(sip) != nullptr && GetWindowRect(GetParent(sip), &host)) UnionRect(&r, &r, &host);
+  *panel = PixelRect{r.left, r.top, r.right, r.bottom};
+  return true;
+}
+
+// Where the input method's rule puts a bar of the given size for a wish:
+// on the screen and clear of the panel.
+POINT PlaceOnScreen(const BarWish& wish, int width, int height) {
+  PixelRect panel;
+  const bool shown = PanelOnScreen(&panel);
+  const BarPoint at = FinalBarPlace(wish, width, height, PixelRect{0, 0, ScreenWidth(), ScreenHeight()},
+                                    shown ? &panel : nullptr);
+  return POINT{at.x, at.y};
+}
+
 // Where the bar belongs below the caret: one widest character right of it
-// and half a line below its line, inside the right edge, by the metrics of a
-// fresh device context of the focused window (which is what the input
-// method's caret probe reads).
-bool CaretPlace(int barWidth, POINT* place) {
+// and half a line below its line, by the metrics of a fresh device context
+// of the focused window (which is what the input method's caret probe
+// reads), or above the line where below it would cover the panel.
+bool CaretPlace(int barWidth, int barHeight, POINT* place) {
   POINT caret;
   HWND focus = GetFocus();
   if (focus == nullptr || !GetCaretPos(&caret)) return false;
@@ -153,27 +176,29 @@ bool CaretPlace(int barWidth, POINT* place) {
   bool ok = GetTextMetricsW(dc, &metrics) != FALSE;
   ReleaseDC(focus, dc);
   if (!ok) return false;
-  int x = caret.x + metrics.tmMaxCharWidth;
-  if (x + barWidth > ScreenWidth()) x = ScreenWidth() - barWidth;
-  place->x = x;
-  place->y = caret.y + (3 * metrics.tmHeight) / 2;
+  *place = PlaceOnScreen(WishBelowCaret(caret.x, caret.y, metrics.tmMaxCharWidth, metrics.tmHeight), barWidth,
+                         barHeight);
   return true;
 }
 
 // Where a new bar belongs: 10 pixels from the left and 64 above the bottom,
-// unless that leaves the screen or covers the input panel's keyboard; then
-// inside the screen and just above the keyboard.
+// unless that leaves the screen or covers the input panel's keyboard.
 POINT HomeOfBar(int width, int height) {
-  POINT home = {10, ScreenHeight() - 64};
-  if (home.x + width > ScreenWidth()) home.x = ScreenWidth() - width;
-  if (home.y + height > ScreenHeight()) home.y = ScreenHeight() - height;
-  HWND sip = InputMethodWindow();
-  RECT keyboard;
-  if (sip != nullptr && GetWindowRect(sip, &keyboard) && home.y + height > keyboard.top &&
-      home.y < keyboard.bottom && keyboard.top >= height) {
-    home.y = keyboard.top - height;
+  return PlaceOnScreen(BarWish{{10, ScreenHeight() - 64}, false, 0}, width, height);
+}
+
+// The bar lies wholly on the screen and meets no part of the shown panel.
+void ExpectBarClear(const RECT& bar, StepOutcome* outcome) {
+  if (bar.left < 0 || bar.top < 0 || bar.right > ScreenWidth() || bar.bottom > ScreenHeight()) {
+    return outcome->Fail(L"the bar (%ld, %ld)-(%ld, %ld) leaves the %d x %d screen", bar.left, bar.top, bar.right,
+                         bar.bottom, ScreenWidth(), ScreenHeight());
   }
-  return home;
+  PixelRect panel;
+  if (PanelOnScreen(&panel) && bar.left < panel.right && panel.left < bar.right && bar.top < panel.bottom &&
+      panel.top < bar.bottom) {
+    outcome->Fail(L"the bar (%ld, %ld)-(%ld, %ld) covers the panel (%d, %d)-(%d, %d)", bar.left, bar.top, bar.right,
+                  bar.bottom, panel.left, panel.top, panel.right, panel.bottom);
+  }
 }
 
 void ExpectBar(const ScriptStep& step, StepOutcome* outcome) {
@@ -193,10 +218,12 @@ void ExpectBar(const ScriptStep& step, StepOutcome* outcome) {
       return outcome->Fail(L"the bar is %ld x %ld, expected %d x %d", r.right - r.left, r.bottom - r.top,
                            202 * scale, 34 * scale);
     }
-  } else if (step.index == kBarAtCaret && !CaretPlace(r.right - r.left, &want)) {
+  } else if (step.index == kBarAtCaret && !CaretPlace(r.right - r.left, r.bottom - r.top, &want)) {
     return outcome->Fail(L"the note box has no caret");
   } else if (step.index == kBarDragged) {
-    want = DragTarget;
+    want = PlaceOnScreen(BarWish{{DragTarget.x, DragTarget.y}, false, 0}, r.right - r.left, r.bottom - r.top);
+  } else if (step.index == kBarClear) {
+    return ExpectBarClear(r, outcome);
   }
   if (r.left != want.x || r.top != want.y) {
     outcome->Fail(L"the bar is at (%ld, %ld), expected (%ld, %ld)", r.left, r.top, want.x, want.y);
@@ -402,7 +429,8 @@ const wchar_t* ParseBarPlace(const StepArgument& a, ScriptStep* step) {
   const struct {
     const wchar_t* name;
     BarPlace place;
-  } places[] = {{L"home", kBarAtHome}, {L"caret", kBarAtCaret}, {L"hidden", kBarHidden}, {L"dragged", kBarDragged}};
+  } places[] = {{L"home", kBarAtHome}, {L"caret", kBarAtCaret}, {L"hidden", kBarHidden}, {L"dragged", kBarDragged},
+                 {L"clear", kBarClear}};
   for (const auto& p : places) {
     if (OneWord(a) && Is(a.first, p.name)) return step->index = p.place, nullptr;
   }
@@ -494,7 +522,7 @@ const StepRow kScriptSteps[] = {
     {L"text", L"CHARS", ParseText, RunText},
     {L"wait", L"", ParseNothing, RunWait},
     {L"expect", L"TEXT", ParseEscapedText, ExpectNote},
-    {L"expect-bar", L"home | caret | hidden | dragged | X Y", ParseBarPlace, ExpectBar},
+    {L"expect-bar", L"home | caret | hidden | dragged | clear | X Y", ParseBarPlace, ExpectBar},
     {L"expect-panel", L"shown | hidden", ParseShown, RunExpectPanel},
     {L"expect-focus", L"", ParseNothing, RunExpectFocus},
     {L"expect-help", L"TEXT", ParseEscapedText, ExpectHelp},

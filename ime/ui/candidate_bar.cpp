@@ -111,11 +111,9 @@ void StartHelp() {
   }
 }
 
-void MoveBarTopLeft(HWND window, POINT topLeft) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  MoveWindow(window, topLeft.x, topLeft.y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-}
+// A dragged bar goes where the stylus takes it, unless that is on the panel
+// or off the screen.
+void MoveBarTopLeft(HWND window, POINT topLeft) { MoveBarTo(window, BarWish{{topLeft.x, topLeft.y}, false, 0}); }
 
 LRESULT OnBarPaint(HWND window) {
   PaintCandidateBar(window);
@@ -147,24 +145,41 @@ LRESULT OnBarButtonUp(HWND window) {
   return 0;
 }
 
+// As Windows controls do, so a host or a test can measure what the bar shows.
+LRESULT OnBarGetFont() { return reinterpret_cast<LRESULT>(Panel.barFont); }
+
 }  // namespace
 
-POINT BarHomePlace(int32_t screenWidth, int32_t screenHeight, int32_t barWidth, int32_t barHeight, const RECT* panel) {
-  POINT at = {kBarHomeX, screenHeight - kBarHomeGap};
-  if (at.x + barWidth > screenWidth) at.x = screenWidth - barWidth;
-  if (at.y + barHeight > screenHeight) at.y = screenHeight - barHeight;
-  if (at.x < 0) at.x = 0;
-  if (at.y < 0) at.y = 0;
-  if (panel == nullptr) return at;
-  const bool across = at.x < panel->right && panel->left < at.x + barWidth;
-  const bool covers = across && at.y < panel->bottom && panel->top < at.y + barHeight;
-  if (!covers) return at;
-  if (panel->top - barHeight >= 0) {
-    at.y = panel->top - barHeight;
-  } else if (panel->bottom + barHeight <= screenHeight) {
-    at.y = panel->bottom;
+bool PanelRectOnScreen(PixelRect* panel) {
+  if (!Panel.hwndSip || Panel.keyboardShown == 0) return false;
+  RECT sip;
+  if (!GetWindowRect(Panel.hwndSip, &sip)) return false;
+  *panel = PixelRect{sip.left, sip.top, sip.right, sip.bottom};
+  RECT host;
+  HWND hostPanel = GetParent(Panel.hwndSip);
+  if (hostPanel && GetWindowRect(hostPanel, &host) && host.left < host.right && host.top < host.bottom) {
+    if (host.left < panel->left) panel->left = host.left;
+    if (host.top < panel->top) panel->top = host.top;
+    if (host.right > panel->right) panel->right = host.right;
+    if (host.bottom > panel->bottom) panel->bottom = host.bottom;
   }
-  return at;
+  return true;
+}
+
+BarPoint BarPlaceFor(const BarWish& wish, int32_t barWidth, int32_t barHeight) {
+  const PixelRect screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  PixelRect panel;
+  const bool havePanel = PanelRectOnScreen(&panel);
+  return FinalBarPlace(wish, barWidth, barHeight, screen, havePanel ? &panel : nullptr);
+}
+
+void MoveBarTo(HWND bar, const BarWish& wish) {
+  RECT rect;
+  if (!bar || !GetWindowRect(bar, &rect)) return;
+  const int32_t width = rect.right - rect.left;
+  const int32_t height = rect.bottom - rect.top;
+  const BarPoint at = BarPlaceFor(wish, width, height);
+  MoveWindow(bar, at.x, at.y, width, height, TRUE);
 }
 
 HWND CreateCandidateBar(HWND owner) {
@@ -172,16 +187,16 @@ HWND CreateCandidateBar(HWND owner) {
   const int32_t height = kBarHeight * DisplayScale;
   // The owner is the SIP window, the keyboard the bar serves: a bar never
   // starts on it.
-  RECT panel;
-  const bool havePanel = owner != nullptr && GetWindowRect(owner, &panel);
-  const POINT home = BarHomePlace(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width, height,
-                                  havePanel ? &panel : nullptr);
+  const BarWish wish = {{kBarHomeX, GetSystemMetrics(SM_CYSCREEN) - kBarHomeGap}, false, 0};
+  const BarPoint home = BarPlaceFor(wish, width, height);
   // Made hidden and then shown without activation: desktop platforms
   // activate a window that is visible at creation despite WS_EX_NOACTIVATE,
   // which would take the focus from the application being typed into.
   HWND bar = CreateWindowExW(kBarExStyle, kBarClassName, L"", kBarStyle & ~WS_VISIBLE, home.x, home.y, width, height,
                              owner, nullptr, Panel.moduleInstance, nullptr);
   if (!bar) return nullptr;
+  if (Panel.barFont) DeleteObject(Panel.barFont);
+  Panel.barFont = CreateBarFont(bar);
   ShowWindow(bar, SW_SHOWNA);
   SetCandidateLineWindow(bar);
   return bar;
@@ -194,6 +209,8 @@ void DestroyCandidateBar() {
   Panel.hwndBar = nullptr;
   Panel.barDrag.dragging = false;
   DestroyWindow(bar);
+  if (Panel.barFont) DeleteObject(Panel.barFont);
+  Panel.barFont = nullptr;
 }
 
 LRESULT CALLBACK BarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -203,6 +220,7 @@ LRESULT CALLBACK BarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_MOUSEMOVE: return OnBarMouseMove(window, wParam, lParam);
     case WM_LBUTTONUP: return OnBarButtonUp(window);
     case WM_MOUSEACTIVATE: return OnBarMouseActivate();
+    case WM_GETFONT: return OnBarGetFont();
     case WM_DESTROY: DefWindowProcW(window, message, wParam, lParam); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
@@ -232,13 +250,9 @@ void PaintCandidateBar(HWND window) {
     RECT text = client;
     InflateRect(&text, -2, -1);
     // The font the candidate line measured with, so the row is drawn as it was fitted.
-    HFONT font = CreateBarFont(window);
-    HGDIOBJ previousFont = font ? SelectObject(memory, font) : nullptr;
+    HGDIOBJ previousFont = Panel.barFont ? SelectObject(memory, Panel.barFont) : nullptr;
     DrawBarText(memory, text);
-    if (font) {
-      SelectObject(memory, previousFont);
-      DeleteObject(font);
-    }
+    if (Panel.barFont) SelectObject(memory, previousFont);
     BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     SelectObject(memory, previous);
   }
@@ -281,6 +295,10 @@ void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
     if (Panel.keyboardShown == 0) {
       Panel.keyboardShown = 1;
       if (hostPanel) ShowWindow(hostPanel, SW_SHOW);
+      // The keys are back where the bar may have gone while they were hidden.
+      RECT rect;
+      GetWindowRect(window, &rect);
+      MoveBarTo(window, BarWish{{rect.left, rect.top}, false, 0});
     } else {
       Panel.keyboardShown = 0;
       if (hostPanel) ShowWindow(hostPanel, SW_HIDE);

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "ime/ui/bar_place.h"
+
 // Home position and size of a new bar: x and the gap above the screen's
 // bottom are not scaled, the size is 202 x 34 times the display scale (a
 // 200 x 32 client area inside the border). Where the home would cover the
-// input panel or leave the screen, BarHomePlace moves it.
+// input panel or leave the screen, FinalBarPlace moves it.
 const int kBarHomeX = 10;
 const int kBarHomeGap = 64;
 const int kBarWidth = 202;
@@ -23,12 +25,17 @@ extern const wchar_t kHelpPage[];     // L"\\WINDOWS\\duloce.htm"
 // The bar's window class, registered by RegisterPanelClasses (ui_module.h).
 extern const wchar_t kBarClassName[];  // L"DuloPanel"
 
-// The top-left of a new bar of the given size: (kBarHomeX, screen height -
-// kBarHomeGap) where that lies wholly on the screen and covers no part of
-// panel (screen pixels; null when there is none); otherwise the nearest place
-// that does: pulled inside the screen's edges, then put just above the panel,
-// or just below it when there is no room above.
-POINT BarHomePlace(int32_t screenWidth, int32_t screenHeight, int32_t barWidth, int32_t barHeight, const RECT* panel);
+// The input panel the bar keeps clear of, in screen pixels: the SIP window
+// and the host's panel window that holds it. False (no panel) without a SIP
+// window, and while the bar's keyboard button has the panel hidden.
+bool PanelRectOnScreen(PixelRect* panel);
+// Where a bar of the given size lies for a wish: FinalBarPlace with the
+// screen and the panel as they are now.
+BarPoint BarPlaceFor(const BarWish& wish, int32_t barWidth, int32_t barHeight);
+// Moves the bar to its place for a wish, keeping its size, repainting it.
+// Every move of the bar (caret following, a drag, the panel shown again)
+// comes here.
+void MoveBarTo(HWND bar, const BarWish& wish);
 
 // Makes a new bar owned by the SIP window at its home position and hands it
 // to the candidate line model. Returns 0 when it could not be made.

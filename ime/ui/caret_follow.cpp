@@ -1,5 +1,7 @@
 #include "ime/ui/caret_follow.h"
 
+#include "ime/ui/bar_place.h"
+#include "ime/ui/candidate_bar.h"
 #include "ime/ui/panel_state.h"
 
 namespace {
@@ -38,14 +40,6 @@ LRESULT ProbeCaret() {
 
 }  // namespace
 
-POINT BarPlaceBelowCaret(const CaretInfoState& caret, int32_t barWidth, int32_t screenWidth) {
-  POINT place;
-  place.x = caret.caretX + caret.charWidth;
-  if (place.x + barWidth > screenWidth) place.x = screenWidth - barWidth;
-  place.y = caret.caretY + (3 * caret.lineHeight) / 2;
-  return place;
-}
-
 void FollowCaret() {
   HWND foreground = GetForegroundWindow();
   if (!foreground) return;
@@ -63,11 +57,8 @@ void FollowCaret() {
 
   // The key may have ended capture mode while the probe ran: no bar, no move.
   if (!Panel.hwndBar) return;
-  RECT bar;
-  GetWindowRect(Panel.hwndBar, &bar);
-  OffsetRect(&bar, -bar.left, -bar.top);
-  const POINT place = BarPlaceBelowCaret(Panel.caret, bar.right, GetSystemMetrics(SM_CXSCREEN));
-  MoveWindow(Panel.hwndBar, place.x, place.y, bar.right, bar.bottom, TRUE);
+  MoveBarTo(Panel.hwndBar, WishBelowCaret(Panel.caret.caretX, Panel.caret.caretY, Panel.caret.charWidth,
+                                          Panel.caret.lineHeight));
 }
 
 LRESULT CALLBACK CaretProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -17,11 +17,9 @@
 
 const UINT CaretProbeMessage = 0x3568;
 
-// Moves the bar below the foreground application's caret; it stays where it
-// is without a foreground window of the bar's own process, a bar or a caret.
+// Moves the bar below the foreground application's caret, or above the
+// caret's line where below it would cover the input panel (FinalBarPlace);
+// it stays where it is without a foreground window of the bar's own
+// process, a bar or a caret.
 void FollowCaret();
 LRESULT CALLBACK CaretProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The bar's top-left for a caret: one widest character right of the caret,
-// kept inside the screen's right edge, and half a line below the caret's line.
-POINT BarPlaceBelowCaret(const CaretInfoState& caret, int32_t barWidth, int32_t screenWidth);

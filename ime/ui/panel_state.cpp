@@ -21,6 +21,7 @@ const PanelState kPanelStateAtLoad = {
     ShiftPressState{false, false},           // shiftPress
     nullptr,                                 // moduleInstance
     nullptr,                                 // hostCallback
+    nullptr,                                 // barFont
 };
 PanelState Panel = kPanelStateAtLoad;
 

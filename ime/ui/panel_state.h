@@ -68,6 +68,7 @@ struct PanelState {
   ShiftPressState shiftPress;    // the hardware Shift since its press
   HINSTANCE moduleInstance;      // the library's module handle, set at attach; 0 before
   IIMCallback* hostCallback;     // the host's callback, set by RegisterCallback; not owned, never added to or released
+  HFONT barFont;                 // the font the bar paints and is measured in: made with the bar, deleted with it
 };
 
 // The values at library load.

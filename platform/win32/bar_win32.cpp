@@ -37,14 +37,16 @@ bool MeasureBarText(PlatformHandle bar, const char16_t* text, int len, int32_t* 
   HWND window = static_cast<HWND>(bar);
   HDC dc = GetDC(window);
   if (dc == nullptr) return false;
-  HFONT font = CreateBarFont(window);
+  // The font the bar paints with, as it answers WM_GETFONT; one of the same
+  // making for a bar that has none.
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+  const bool own = font == nullptr;
+  if (own) font = CreateBarFont(window);
   HGDIOBJ previous = font ? SelectObject(dc, font) : nullptr;
   SIZE size = {0, 0};
   BOOL ok = GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(text), len, 0, nullptr, nullptr, &size);
-  if (font) {
-    SelectObject(dc, previous);
-    DeleteObject(font);
-  }
+  if (font) SelectObject(dc, previous);
+  if (own && font) DeleteObject(font);
   ReleaseDC(window, dc);
   if (!ok) return false;
   *width = size.cx;

@@ -63,6 +63,7 @@ TEST(ScriptTest, StepsAndTheirArguments) {
   EXPECT_EQ(Parse(L"options on Sentence").index, 1012);
 
   EXPECT_EQ(Parse(L"expect-bar home").index, kBarAtHome);
+  EXPECT_EQ(Parse(L"expect-bar clear").index, kBarClear);
   ScriptStep at = Parse(L"expect-bar 10 156");
   EXPECT_EQ(at.index, kBarAtPoint);
   EXPECT_EQ(at.y, 156);

@@ -1,6 +1,7 @@
 // The candidate bar: where it is made, its buttons and their edges, taps on
 // candidates, dragging, and its picture.
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -144,34 +145,6 @@ class CandidateBarTest : public UiTest {
     return ::testing::AssertionSuccess();
   }
 };
-
-TEST(BarHomePlaceTest, TheHomeUnlessItCoversThePanelOrLeavesTheScreen) {
-  const RECT bottomPanel = {0, 240, 240, 320};
-  const RECT bottomPanel2 = {0, 480, 480, 640};
-  const RECT topPanel = {0, 0, 240, 80};
-  const RECT wholeScreen = {0, 0, 240, 320};
-  const RECT rightPanel = {220, 200, 240, 320};  // only beside the home
-  const struct {
-    const char* what;
-    int screenWidth, screenHeight, barWidth, barHeight;
-    const RECT* panel;
-    POINT expected;
-  } cases[] = {
-      {"no panel: the home", 240, 320, 202, 34, nullptr, {10, 256}},
-      {"no panel at scale 2: inside the bottom edge", 480, 640, 404, 68, nullptr, {10, 572}},
-      {"docked panel: just above it", 240, 320, 202, 34, &bottomPanel, {10, 206}},
-      {"docked panel at scale 2", 480, 640, 404, 68, &bottomPanel2, {10, 412}},
-      {"a panel at the top leaves the home", 240, 320, 202, 34, &topPanel, {10, 256}},
-      {"a panel beside the bar leaves the home", 240, 320, 202, 34, &rightPanel, {10, 256}},
-      {"no room above or below: the home", 240, 320, 202, 34, &wholeScreen, {10, 256}},
-      {"a bar wider than the screen's right part", 200, 320, 202, 34, nullptr, {0, 256}},
-  };
-  for (const auto& c : cases) {
-    const POINT at = BarHomePlace(c.screenWidth, c.screenHeight, c.barWidth, c.barHeight, c.panel);
-    EXPECT_EQ(at.x, c.expected.x) << c.what;
-    EXPECT_EQ(at.y, c.expected.y) << c.what;
-  }
-}
 
 TEST_F(CandidateBarTest, ANewBarIsMadeAboveThePanelWithTheScaledSize) {
   OpenPanel();
@@ -379,14 +352,15 @@ TEST_F(CandidateBarTest, DraggingMovesTheBarWithTheStylus) {
   SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
   EXPECT_EQ(BarRect().left, home.left) << "the first move only starts the drag";
   EXPECT_EQ(GetCapture(), bar);
-  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 30, y - 100));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 20, y - 100));
   RECT moved = BarRect();
-  EXPECT_EQ(moved.left, home.left + 30);
+  EXPECT_EQ(moved.left, home.left + 20);
   EXPECT_EQ(moved.top, home.top - 100);
-  // The stylus left of the bar: the client point is negative.
+  // The stylus left of the bar: the client point is negative, and the bar
+  // stops at the screen's left edge.
   SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-20, y));
   moved = BarRect();
-  EXPECT_EQ(moved.left, home.left + 30 - 20 - x);
+  EXPECT_EQ(moved.left, 0) << "not " << home.left + 20 - 20 - x;
   EXPECT_EQ(moved.top, home.top - 100);
   EXPECT_EQ(moved.right - moved.left, home.right - home.left);
   SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(-20, y));
@@ -461,6 +435,102 @@ TEST_F(CandidateBarTest, ARealStylusDragMovesTheBar) {
   EXPECT_EQ(BarRect().top, home.top - 60);
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_THAT(Events(), IsEmpty());
+}
+
+TEST_F(CandidateBarTest, ADragOntoTheKeysOrOffTheScreenStopsAtTheirEdge) {
+  OpenPanel();
+  HWND bar = Panel.hwndBar;
+  const int s = DisplayScale;
+  const int x = 60 * s, y = 24 * s;
+  RECT keyboard;
+  GetWindowRect(sip_, &keyboard);
+  const struct {
+    const char* what;
+    int dx, dy;  // from the bar's place, screen pixels
+    bool (*holds)(const RECT& bar, const RECT& keyboard);
+  } cases[] = {
+      {"onto the keys: just above them", 0, 40 * s,
+       [](const RECT& b, const RECT& k) { return b.bottom == k.top; }},
+      {"far below the screen: just above the keys", 0, 400 * s,
+       [](const RECT& b, const RECT& k) { return b.bottom == k.top; }},
+      {"off the top: at the top edge", 0, -400 * s, [](const RECT& b, const RECT&) { return b.top == 0; }},
+      {"off the right: at the right edge", 300 * s, -50 * s,
+       [](const RECT& b, const RECT&) { return b.right == GetSystemMetrics(SM_CXSCREEN); }},
+  };
+  for (const auto& c : cases) {
+    const RECT before = BarRect();
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    // Client points relative to where the bar was when the drag began.
+    POINT to = {before.left + x + c.dx, before.top + y + c.dy};
+    RECT now = BarRect();
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x - now.left, to.y - now.top));
+    now = BarRect();
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(to.x - now.left, to.y - now.top));
+    const RECT after = BarRect();
+    RECT overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &after, &keyboard)) << c.what;
+    EXPECT_TRUE(c.holds(after, keyboard)) << c.what << ": " << after.left << "," << after.top;
+    EXPECT_GE(after.left, 0) << c.what;
+    EXPECT_LE(after.bottom, GetSystemMetrics(SM_CYSCREEN)) << c.what;
+  }
+}
+
+TEST_F(CandidateBarTest, ShowingTheKeyboardAgainMovesTheBarOffIt) {
+  OpenPanel();
+  HWND bar = Panel.hwndBar;
+  TapButton(kBarKeyboard);
+  ASSERT_EQ(Panel.keyboardShown, 0);
+  // With the keys hidden the bar may be dragged down where they were.
+  const int s = DisplayScale;
+  const int x = 60 * s, y = 24 * s;
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 60 * s));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 60 * s));
+  RECT keyboard, overlap;
+  GetWindowRect(sip_, &keyboard);
+  RECT below = BarRect();
+  ASSERT_TRUE(IntersectRect(&overlap, &below, &keyboard)) << "the hidden keys' place is free";
+  TapButton(kBarKeyboard);
+  ASSERT_EQ(Panel.keyboardShown, 1);
+  const RECT shown = BarRect();
+  EXPECT_FALSE(IntersectRect(&overlap, &shown, &keyboard));
+  EXPECT_EQ(shown.bottom, keyboard.top);
+  EXPECT_EQ(shown.left, below.left);
+}
+
+TEST_F(CandidateBarTest, TheBarAnswersGetFontWithTheFontOfItsRow) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  ASSERT_GT(Line.hitBoxCount, 2);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageW(Panel.hwndBar, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTW described = {};
+  ASSERT_EQ(GetObjectW(font, sizeof described, &described), static_cast<int>(sizeof described));
+  RECT client;
+  GetClientRect(Panel.hwndBar, &client);
+  EXPECT_EQ(described.lfHeight, (client.bottom - 2) / 2) << "half the text room: two rows";
+  // Measured in that font, the labels end where their hit boxes end.
+  HDC dc = GetDC(Panel.hwndBar);
+  HGDIOBJ previous = SelectObject(dc, font);
+  const wchar_t* row = reinterpret_cast<const wchar_t*>(Line.lineText);
+  const std::wstring labels[] = {L"1.你", L"1.你2;泥", L"1.你2;泥3.尼"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(std::wstring(row).compare(0, labels[i].size(), labels[i]), 0) << i;
+    SIZE size;
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, row, static_cast<int>(labels[i].size()), &size));
+    EXPECT_EQ(Line.hitBoxes[i].right, size.cx + 2) << i;
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(Panel.hwndBar, dc);
+  // A new bar has a font of its own; the old one's is gone with it.
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  PumpUntil([] { return Panel.hwndBar == nullptr; });
+  TypeKey(VK_SPACE, {VK_CONTROL});
+  ASSERT_TRUE(PumpUntil([] { return Panel.hwndBar != nullptr; }));
+  EXPECT_NE(SendMessageW(Panel.hwndBar, WM_GETFONT, 0, 0), 0);
 }
 
 TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {

@@ -15,26 +15,6 @@ using ::testing::ElementsAre;
 
 namespace {
 
-TEST(BarPlaceBelowCaretTest, OneCharacterRightHalfALineBelowInsideTheRightEdge) {
-  const struct {
-    CaretInfoState caret;
-    int barWidth, screenWidth;
-    POINT place;
-  } cases[] = {
-      {{100, 200, 12, 16}, 202, 240, {38, 224}},  // 112 + 202 > 240: kept inside
-      {{10, 40, 12, 16}, 404, 480, {22, 64}},     // a 480-wide screen
-      {{26, 0, 12, 16}, 202, 240, {38, 24}},      // exactly at the right edge: not moved in
-      {{27, 0, 12, 16}, 202, 240, {38, 24}},      // one pixel over: moved in
-      {{0, 0, 8, 15}, 202, 240, {8, 22}},         // 3 * 15 / 2 rounds down
-      {{5, 300, 8, 16}, 202, 240, {13, 324}},     // nothing keeps it above the bottom
-  };
-  for (const auto& c : cases) {
-    const POINT p = BarPlaceBelowCaret(c.caret, c.barWidth, c.screenWidth);
-    EXPECT_EQ(p.x, c.place.x) << c.caret.caretX << "," << c.caret.caretY;
-    EXPECT_EQ(p.y, c.place.y) << c.caret.caretX << "," << c.caret.caretY;
-  }
-}
-
 class CaretFollowTest : public UiTest {
  protected:
   LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrW(window, GWLP_WNDPROC); }
@@ -60,6 +40,39 @@ TEST_F(CaretFollowTest, AKeyMovesTheBarBelowTheEditControlsCaret) {
   EXPECT_EQ(ProcOf(app.window()), own) << "the application's procedure is its own again";
   EXPECT_EQ(Panel.caret.caretX, caret.caretX);
   EXPECT_EQ(Panel.caret.lineHeight, caret.lineHeight);
+}
+
+// The application moved down in steps until its caret's line sits on the
+// panel's top: below the caret while that is clear of the keys, above the
+// caret's line once below would cover them, never on the keys.
+TEST_F(CaretFollowTest, NearTheKeysTheBarGoesAboveTheCaretsLine) {
+  OpenPanel();
+  Application app(true);
+  RECT keyboard;
+  GetWindowRect(sip_, &keyboard);
+  const int barHeight = BarRect().bottom - BarRect().top;
+  int below = 0, above = 0;
+  for (int lift = 140; lift >= 40; lift -= 10) {
+    const int top = keyboard.top - lift * DisplayScale / 2 - 40;
+    MoveWindow(app.window(), 30, top, 170, 120, TRUE);
+    const CaretInfoState caret = app.ReadCaret();
+    TapText("n");
+    const RECT bar = BarRect();
+    RECT overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &bar, &keyboard)) << "caret at " << caret.caretY << ", bar at " << bar.top;
+    EXPECT_GE(bar.top, 0);
+    const int wanted = caret.caretY + 3 * caret.lineHeight / 2;
+    if (wanted + barHeight <= keyboard.top) {
+      EXPECT_EQ(bar.top, wanted) << "caret at " << caret.caretY;
+      ++below;
+    } else if (caret.caretY - barHeight >= 0) {
+      EXPECT_EQ(bar.bottom, caret.caretY) << "just above the caret's line, caret at " << caret.caretY;
+      ++above;
+    }
+    TapKey(0);  // Esc: the spelling goes, the next round starts afresh
+  }
+  EXPECT_GT(below, 0);
+  EXPECT_GT(above, 0);
 }
 
 TEST_F(CaretFollowTest, WithoutACaretTheBarStays) {
