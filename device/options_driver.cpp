@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "device/panel_host.h"
+#include "device/screen_capture.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ struct DialogTask {
   DWORD started = 0;
   DWORD okPressed = 0;
   UINT_PTR timer = 0;
+  Picture* picture = nullptr;  // to picture the screen with the dialog shown
+  int shownTicks = 0;          // timer ticks since the dialog was first seen
+  bool pictured = false;
+  RECT dialogRect = {0, 0, 0, 0};
 };
 
 DialogTask Task;
@@ -46,6 +51,13 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
   if (dialog == nullptr) {
     if (GetTickCount() - Task.started > kDialogWaitMs) KillTimer(nullptr, Task.timer);
     return;
+  }
+  if (Task.picture != nullptr) {
+    // A few ticks for the dialog and its controls to be drawn.
+    if (++Task.shownTicks < 4) return;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GetWindowRect(dialog, &Task.dialogRect);
+    Task.pictured = CaptureScreen(Task.picture);
   }
   Task.found = true;
   if (Task.controlId == 0) {
@@ -95,4 +107,28 @@ bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, i
     return false;
   }
   return true;
+}
+
+bool PictureOptionsDialog(void (*open)(), Picture* shown, RECT* dialogRect, wchar_t* error, int errorUnits) {
+  error[0] = 0;
+  if (CurrentInputMethod() == nullptr) {
+    _snwprintf(error, errorUnits, L"no input method to ask for its options");
+    return false;
+  }
+  Task = DialogTask();
+  Task.picture = shown;
+  Task.started = GetTickCount();
+  Task.timer = SetTimer(nullptr, 0, 50, DriveDialog);
+  open();
+  if (Task.timer != 0) KillTimer(nullptr, Task.timer);
+  if (!Task.found) {
+    _snwprintf(error, errorUnits, L"the options dialog did not open");
+    return false;
+  }
+  if (!Task.pictured) {
+    _snwprintf(error, errorUnits, L"the screen could not be pictured with the options dialog");
+    return false;
+  }
+  *dialogRect = Task.dialogRect;
+  return !Task.stuck;
 }

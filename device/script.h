@@ -31,6 +31,8 @@
 //                          Sentence in the options dialog, opened with the device's options button, and
 //                          press OK
 //   options cancel         open the options dialog and press Cancel
+//   expect-options W H     the options dialog, opened and then cancelled, is W x H pixels to within
+//                          a tenth, and a picture of the screen shows it there
 //   panel                  tap the host's panel button (hides or shows the input panel)
 //   restart                release the input method (unloading TekaCE.dll) and create it again
 //   uninstall              release the input method and run the cabinet's uninstall flow

@@ -498,6 +498,82 @@ void RunOptions(const ScriptStep& step, StepOutcome* outcome) {
   if (!SetOptionInDialog(step.index, step.flag, TapOptionsButton, error, kMessageUnits)) outcome->Fail(L"%ls", error);
 }
 
+// The part of the screen that a picture changed, as a person sees it: the
+// columns and rows where many pixels differ (a caret that stopped blinking
+// changes a thin line only). False when nothing changed.
+bool ChangedArea(const Picture& before, const Picture& after, RECT* area) {
+  if (before.width != after.width || before.height != after.height) return false;
+  std::vector<int> columns(after.width, 0), rows(after.height, 0);
+  for (int y = 0; y < after.height; ++y) {
+    for (int x = 0; x < after.width; ++x) {
+      const uint8_t* a = before.At(x, y);
+      const uint8_t* b = after.At(x, y);
+      if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++columns[x], ++rows[y];
+    }
+  }
+  *area = RECT{after.width, after.height, 0, 0};
+  for (int x = 0; x < after.width; ++x) {
+    if (columns[x] < after.height / 8) continue;
+    if (x < area->left) area->left = x;
+    area->right = x + 1;
+  }
+  for (int y = 0; y < after.height; ++y) {
+    if (rows[y] < after.width / 8) continue;
+    if (y < area->top) area->top = y;
+    area->bottom = y + 1;
+  }
+  return area->left < area->right && area->top < area->bottom;
+}
+
+// Within a tenth: a font of so many points comes out a pixel larger or
+// smaller at another resolution, and the dialog's units with it.
+bool NearSize(long got, int want) { return got * 10 >= want * 9L && got * 10 <= want * 11L; }
+
+// Opens the options dialog, measures its window, checks on a picture of the
+// screen (against one taken just before) that what shows is that window, and
+// cancels it. The picture goes to %TEKA_SHOTS%\\options-WIDTH.png when
+// TEKA_SHOTS is set, for a person to look at.
+void ExpectOptionsSize(const ScriptStep& step, StepOutcome* outcome) {
+  WaitForDisplay();
+  Picture before, shown;
+  if (!CaptureScreen(&before)) return outcome->Fail(L"the screen cannot be read");
+  RECT window;
+  wchar_t error[kMessageUnits];
+  if (!PictureOptionsDialog(TapOptionsButton, &shown, &window, error, kMessageUnits)) {
+    return outcome->Fail(L"%ls", error);
+  }
+  wchar_t path[MAX_PATH];
+  wchar_t pattern[64];
+  _snwprintf(pattern, 64, L"%%TEKA_SHOTS%%\\options-%d.png", ScreenWidth());
+  if (GetEnvironmentVariableW(L"TEKA_SHOTS", nullptr, 0) != 0 && ExpandPath(pattern, path, MAX_PATH) &&
+      SavePng(shown, path)) {
+    PrintLine(L"screenshot: %ls", path);
+  }
+  const long width = window.right - window.left, height = window.bottom - window.top;
+  if (!NearSize(width, step.x) || !NearSize(height, step.y)) {
+    return outcome->Fail(L"the options dialog is %ld x %ld pixels, expected %d x %d", width, height, step.x, step.y);
+  }
+  // The picture: the screen changed in the dialog's window only, and over
+  // most of the part of it that lies on the screen.
+  RECT seen;
+  if (!ChangedArea(before, shown, &seen)) return outcome->Fail(L"the options dialog does not show on the screen");
+  RECT onScreen = {window.left < 0 ? 0 : window.left, window.top < 0 ? 0 : window.top,
+                   window.right > shown.width ? shown.width : window.right,
+                   window.bottom > shown.height ? shown.height : window.bottom};
+  const bool inside = seen.left >= onScreen.left && seen.top >= onScreen.top && seen.right <= onScreen.right &&
+                      seen.bottom <= onScreen.bottom;
+  const bool most = (seen.right - seen.left) * 10 >= (onScreen.right - onScreen.left) * 9 &&
+                    (seen.bottom - seen.top) * 10 >= (onScreen.bottom - onScreen.top) * 9;
+  if (!inside || !most) {
+    outcome->Fail(L"the screen changed at (%ld, %ld)-(%ld, %ld), the options dialog lies at (%ld, %ld)-(%ld, %ld)",
+                  seen.left, seen.top, seen.right, seen.bottom, window.left, window.top, window.right, window.bottom);
+  }
+}
+
+const wchar_t* ParseSize(const StepArgument& a, ScriptStep* step) {
+  return ParsePoint(a, step) && step->x > 0 && step->y > 0 ? nullptr : L"wants a width and a height";
+}
+
 void RunPanel(const ScriptStep&, StepOutcome* outcome) { TapStripButton(kStripPanel, outcome); }
 
 void RunRestart(const ScriptStep&, StepOutcome* outcome) {
@@ -531,6 +607,7 @@ const StepRow kScriptSteps[] = {
     {L"expect-file", L"PATH yes | no", ParsePathAndYes, RunExpectFile},
     {L"screenshot", L"PATH", ParsePath, TakeScreenshot},
     {L"options", L"cancel | on|off 4ChOnly|4ChStop|DisableDefaultIME|Curfollow|PartialSelect|Sentence", ParseOption, RunOptions},
+    {L"expect-options", L"W H", ParseSize, ExpectOptionsSize},
     {L"panel", L"", ParseNothing, RunPanel},
     {L"restart", L"", ParseNothing, RunRestart},
     {L"uninstall", L"", ParseNothing, RunUninstall},
