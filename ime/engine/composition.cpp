@@ -191,7 +191,10 @@ int SelectionIndex(int32_t key) {
 
 int32_t Select(int32_t key, int index, char16_t* out) {
   bool composing = Engine.codeBuffer[0] != 0;
-  if (index >= CandidateList.Count()) {
+  // A digit or ";" picks only a candidate the row shows: one for a candidate
+  // of the page that did not fit is passed on as one beyond the page is.
+  const bool offTheRow = key != ' ' && index >= Line.hitBoxCount;
+  if (index >= CandidateList.Count() || offTheRow) {
     if (!composing || key != ' ') return 0;
     // A blank while the code has no candidate there discards the code.
     EmptyCode();

@@ -248,6 +248,44 @@ TEST_F(CompositionTest, KeysBeyondThePageGoToTheApplication) {
   EXPECT_EQ(Composition(), "ab");
 }
 
+// A digit beyond the candidates the row shows is passed on like one beyond
+// the page: the code and the row stay. Rows of 1, 5 and 8 of a page of 11.
+TEST_F(CompositionTest, DigitsPickOnlyWhatTheRowShows) {
+  std::vector<std::string> lines;
+  for (const std::string& t : kTwenty) lines.push_back("ab " + t);
+  InstallLines(lines);
+  for (size_t shown : {size_t(1), size_t(5), size_t(8)}) {
+    SCOPED_TRACE(shown);
+    ASSERT_TRUE(bar_.SetRoomWidth(RowWidth(Labels(Slice(kTwenty, 0, shown)))));
+    for (int32_t digit = 1; digit <= 9; ++digit) {
+      Type("ab");
+      ASSERT_EQ(Line.hitBoxCount, int32_t(shown));
+      const std::string display = Display();
+      KeyResult r = Press('0' + digit);
+      if (size_t(digit) <= shown) {
+        EXPECT_TRUE(r.consumed) << digit;
+        EXPECT_EQ(r.committed, kTwenty[size_t(digit) - 1]) << digit;
+        EXPECT_EQ(Composition(), "") << digit;
+      } else {
+        EXPECT_FALSE(r.consumed) << digit << " is not on the row";
+        EXPECT_EQ(r.committed, "") << digit;
+        EXPECT_EQ(Composition(), "ab") << digit;
+        EXPECT_EQ(Display(), display) << digit;
+        Press(kKeyEscape);
+      }
+    }
+    // The semicolon is the second candidate's key: off a row of one too.
+    Type("ab");
+    KeyResult r = Press(';');
+    EXPECT_EQ(r.consumed, shown >= 2);
+    EXPECT_EQ(r.committed, shown >= 2 ? kTwenty[1] : "");
+    Press(kKeyEscape);
+    // The blank picks the first, which every row shows.
+    Type("ab");
+    EXPECT_EQ(Press(' ').committed, kTwenty[0]);
+  }
+}
+
 TEST_F(CompositionTest, Backspace) {
   InstallLines({"a 啊", "ab 甲", "abc 乙"});
   Type("abc");
