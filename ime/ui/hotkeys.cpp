@@ -104,6 +104,8 @@ void HandleHotkey(LPARAM lParam) {
   }
   // 2. Shift+2 types an exclamation mark.
   if ((modifiers & MOD_SHIFT) && !(modifiers & MOD_CONTROL) && vk == '2') {
+    // After the word being spelled, as every other mark.
+    if (Panel.englishMode == 0) CommitSpellingBeforeMark();
     SendOneCharacter(Panel.englishMode == 0 ? L'\xFF01' : L'!');
     return;
   }

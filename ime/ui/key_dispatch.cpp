@@ -2,6 +2,7 @@
 
 #include "ime/engine/association.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/engine_objects.h"
 #include "ime/settings/options.h"
 #include "ime/ui/caret_follow.h"
 #include "ime/ui/hotkey_table.h"
@@ -82,6 +83,7 @@ bool RouteKey(const KeyStroke& stroke) {
     return false;
   }
   if (stroke.ch >= 32) {
+    if (Panel.englishMode == 0 && CommitsSpellingFirst(stroke.ch)) CommitSpellingBeforeMark();
     const char16_t ch = Panel.chinesePunct == 1 ? ChinesePunctuation(stroke.ch) : stroke.ch;
     SendText(&ch, 1);
     return true;
@@ -116,8 +118,32 @@ char16_t ChinesePunctuation(char16_t ch) {
 
 int32_t ControlKeyCode(uint16_t vk) { return IsControlKey(vk) ? vk : 0; }
 
+bool CommitsSpellingFirst(char16_t ch) {
+  if (ch <= u' ' || ch == u';') return false;
+  if ((ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9')) return false;
+  return true;
+}
+
+void CommitSpellingBeforeMark() {
+  // Each commit shortens the code (a word of its leading syllables leaves
+  // the rest spelled), so this ends; the bound only makes that plain.
+  for (int round = 0; round <= kMaxCodeLetters && Engine.codeBuffer[0] != 0; ++round) {
+    char16_t out[kEngineOutputUnits] = {};
+    // The blank commits the first candidate; Enter the letters of a
+    // spelling that has none.
+    const int32_t key = CandidateList.Count() > 0 ? int32_t(' ') : kKeyEnter;
+    if (!EngineHandleKey(key, out)) return;
+    out[kEngineOutputUnits - 1] = 0;
+    if (out[0]) {
+      SendText(out, TextLength(out));
+      if (Options.fourChOnly) EngineAfterCommit(out);
+    }
+  }
+}
+
 void DispatchShiftedKey(KeyStroke stroke) {
   if (stroke.ch < 32) return;
+  if (Panel.englishMode == 0 && CommitsSpellingFirst(stroke.ch)) CommitSpellingBeforeMark();
   if (Panel.hostCallback) {
     char16_t ch = stroke.ch;
     if (Panel.chinesePunct == 1) ch = ch == kDoubleQuote ? NextDoubleQuote() : ChinesePunctuation(ch);

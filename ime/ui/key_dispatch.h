@@ -19,6 +19,16 @@ void DispatchKey(KeyStroke stroke);
 // either mode, and the caret is followed. The engine is not asked: it has no
 // use for these, and some equal its paging codes ('(' is Down's 40).
 void DispatchShiftedKey(KeyStroke stroke);
+// A mark typed while a pinyin is spelled goes after the word, as in every
+// pinyin input method: the row's first candidate is committed first (and
+// its follow-on words offered, as after any commit); a spelling without a
+// candidate goes as typed. Nothing happens with nothing spelled.
+void CommitSpellingBeforeMark();
+// Whether a character the application gets as text is a mark that commits
+// the spelling first: not a letter, a digit, the blank or the semicolon
+// (the digits and the semicolon select, and pass on off the row).
+bool CommitsSpellingFirst(char16_t ch);
+
 // Dispatches the number key of a candidate command; false (nothing
 // dispatched) for an identifier outside 1000 ... 1009.
 bool CommandToKey(uint32_t command);

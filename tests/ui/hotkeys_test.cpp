@@ -237,18 +237,19 @@ TEST_F(HotkeysTest, KeysTypedWithShiftKeepTheModeAndGiveTheirShiftedMarks) {
   EXPECT_EQ(Panel.englishMode, 0);
 }
 
-// A shifted mark typed while a code is spelled goes to the application and
-// leaves the code as it was; the mode does not change.
-TEST_F(HotkeysTest, AShiftedMarkWhileSpellingKeepsTheCode) {
+// A shifted mark typed while a code is spelled follows the word: the first
+// candidate goes first, then the mark; the mode does not change.
+TEST_F(HotkeysTest, AShiftedMarkWhileSpellingFollowsTheWord) {
   InstallTable(NiTable());
   OpenPanel();
   TypeKeys({'N', 'I'});
   TypeKey(VK_OEM_2, {VK_SHIFT});
-  EXPECT_THAT(Events(), ElementsAre(SentString("？")));
-  EXPECT_EQ(Composition(), "ni");
+  EXPECT_THAT(Events(), ElementsAre(SentString("你"), SentString("？")));
+  EXPECT_EQ(Composition(), "");
   EXPECT_EQ(Panel.englishMode, 0);
   TypeKey('1');
-  EXPECT_THAT(Events(), ElementsAre(SentString("？"), SentString("你")));
+  EXPECT_THAT(Events(), ElementsAre(SentString("你"), SentString("？"), SentString("1")))
+      << "nothing spelled: the digit is typed";
 }
 
 // With Chinese punctuation off, the shifted keys give the keyboard's own marks.

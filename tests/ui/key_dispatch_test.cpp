@@ -1,5 +1,9 @@
 // The key dispatch: what reaches the engine and what reaches the application
 // for each kind of key, in both modes and with either punctuation.
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -57,6 +61,12 @@ TEST(CommandToStrokeTest, CandidateCommandsAreTheirNumberKeys) {
 }
 
 class KeyDispatchTest : public UiTest {
+ public:
+  // For the tables of typing.
+  using UiTest::TapText;
+  using UiTest::TypeKey;
+  using UiTest::TypeKeys;
+
  protected:
   void SwitchToEnglishBySoftShift() {
     TapKey(kShiftKey);
@@ -121,6 +131,85 @@ TEST_F(KeyDispatchTest, PunctuationPassedOnByTheEngineFollowsTheMarksChoice) {
       EXPECT_THAT(Events(), ElementsAre(SentString(expected))) << s.what << ": " << m.typed;
     }
   }
+}
+
+// A mark typed while a pinyin is spelled follows the word: the row's first
+// candidate, or the letters of a spelling without one, then the mark; with
+// the soft keys, the hardware keys, marks typed with Shift and Shift+2.
+TEST_F(KeyDispatchTest, AMarkAfterASpellingCommitsTheFirstCandidateFirst) {
+  InstallTable({"ma 吗", "ma 妈", "ni 你", "ni 泥"});
+  const struct {
+    const char* what;
+    std::function<void(KeyDispatchTest*)> type;
+    std::vector<std::string> sent;
+  } cases[] = {
+      {"soft ma.", [](KeyDispatchTest* t) { t->TapText("ma."); }, {"吗", "。"}},
+      {"soft ni,", [](KeyDispatchTest* t) { t->TapText("ni,"); }, {"你", "，"}},
+      {"hardware ma.", [](KeyDispatchTest* t) { t->TypeKeys({'M', 'A', VK_OEM_PERIOD}); }, {"吗", "。"}},
+      {"hardware ni Shift+1", [](KeyDispatchTest* t) { t->TypeKeys({'N', 'I'}), t->TypeKey('1', {VK_SHIFT}); },
+       {"你", "！"}},
+      {"hardware ni Shift+2", [](KeyDispatchTest* t) { t->TypeKeys({'N', 'I'}), t->TypeKey('2', {VK_SHIFT}); },
+       {"你", "！"}},
+      {"hardware ni Shift+/", [](KeyDispatchTest* t) { t->TypeKeys({'N', 'I'}), t->TypeKey(VK_OEM_2, {VK_SHIFT}); },
+       {"你", "？"}},
+      {"a spelling without a candidate goes as typed", [](KeyDispatchTest* t) { t->TapText("xq/"); },
+       {"xq", "、"}},
+      {"plain marks", [](KeyDispatchTest* t) {
+         Panel.chinesePunct = 0;
+         t->TapText("ma.");
+       },
+       {"吗", "."}},
+      {"brackets too", [](KeyDispatchTest* t) { t->TapText("ni]"); }, {"你", "]"}},
+      {"nothing spelled: the mark alone", [](KeyDispatchTest* t) { t->TapText("."); }, {"。"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPanel();
+    ClearEvents();
+    c.type(this);
+    std::vector<std::string> sent;
+    for (const std::string& text : c.sent) sent.push_back(SentString(text));
+    std::vector<std::string> texts;
+    for (const std::string& e : Events()) {
+      if (e.rfind("SendString", 0) == 0) texts.push_back(e);
+    }
+    EXPECT_THAT(texts, ElementsAreArray(sent));
+    EXPECT_EQ(Composition(), "");
+    EXPECT_EQ(LineText(), "");
+    ClosePanel();
+    PumpUntilSettled();
+    UnloadModule();
+    LoadModule();
+  }
+}
+
+// After the word, the follow-on words are offered, as after any commit.
+TEST_F(KeyDispatchTest, AMarkAfterASpellingOffersTheFollowOnWords) {
+  InstallNiTableWithAssociation();
+  PanelOptions options;
+  options.assoc = 1;
+  OpenPanel(options);
+  TapText("ni.");
+  EXPECT_THAT(Events(), ElementsAre(SentString("你"), SentString("。")));
+  EXPECT_EQ(LineText(), "1.好2;们");
+}
+
+// A digit for a candidate the row does not show reaches the application, and
+// the spelling stays.
+TEST_F(KeyDispatchTest, ADigitBeyondTheRowIsTypedAndTheSpellingStays) {
+  InstallTable(NiTable());
+  OpenPanel();
+  TapText("ni");
+  const int shown = Line.hitBoxCount;
+  ASSERT_GT(shown, 1);
+  ASSERT_LT(shown, 9) << "the page of ni holds more than the row shows";
+  const char beyond = static_cast<char>('1' + shown);
+  TapText(std::string(1, beyond));
+  EXPECT_THAT(Events(), ElementsAre(SentString(std::string(1, beyond))));
+  EXPECT_EQ(Composition(), "ni");
+  ClearEvents();
+  TapText(std::string(1, static_cast<char>('0' + shown)));
+  EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[shown - 1]))) << "the last one shown";
 }
 
 TEST_F(KeyDispatchTest, InEnglishModeTheEngineIsNotAsked) {
@@ -211,19 +300,37 @@ TEST_F(KeyDispatchTest, SoftTabSendsNothingAtThePressButCyclesTheControlHotkeys)
   EXPECT_THAT(Events(), ElementsAreArray(ReleaseEventsOf(VK_TAB)));
 }
 
+// A command acts as its number key: it selects a candidate the row shows,
+// and the number of one the row does not show is typed, the spelling kept.
 TEST_F(KeyDispatchTest, CandidateCommandsSelectLikeTheirNumberKeys) {
   InstallTable(NiTable());
   OpenPanel();
+  TapText("ni");
+  const int shown = Line.hitBoxCount;
+  ASSERT_GT(shown, 4);
+  ASSERT_LT(shown, 9) << "the row of ni ends before the ninth candidate";
+  TapKey(0);  // Esc: the spelling goes
   const struct {
     uint32_t command;
     int candidate;
-  } cases[] = {{1000, 0}, {1001, 1}, {1004, 4}, {1008, 8}, {1009, 9}};
+    const char* digit;
+  } cases[] = {{1000, 0, "1"}, {1001, 1, "2"}, {1004, 4, "5"}, {1008, 8, "9"}, {1009, 9, "0"}};
   for (const auto& c : cases) {
     ClearEvents();
     TapText("ni");
     EXPECT_EQ(SendMessageW(sip_, WM_COMMAND, c.command, 0), 0);
-    EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[c.candidate]))) << c.command;
+    if (c.candidate < shown) {
+      EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[c.candidate]))) << c.command;
+    } else {
+      EXPECT_THAT(Events(), ElementsAre(SentString(c.digit))) << c.command;
+      EXPECT_EQ(Composition(), "ni") << c.command;
+      TapKey(0);  // Esc
+    }
   }
+  ClearEvents();
+  TapText("ni");
+  SendMessageW(sip_, WM_COMMAND, kFirstCandidateCommand + shown - 1, 0);
+  EXPECT_THAT(Events(), ElementsAre(SentString(kNiCandidates[shown - 1]))) << "the last one on the row";
 }
 
 TEST_F(KeyDispatchTest, CommandsOutsideTheCandidateRangeGoToTheDefaultProcessing) {
