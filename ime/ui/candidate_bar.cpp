@@ -25,11 +25,6 @@ bool InButton(int32_t button, int32_t x, int32_t y) {
   return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
 }
 
-void InvalidateButton(HWND window, int32_t button) {
-  const RECT rect = ToRect(BarButtonRects[button]);
-  InvalidateRect(window, &rect, FALSE);
-}
-
 // Stretches a bitmap resource onto the memory picture; one that cannot be
 // loaded is left out.
 void DrawBitmap(HDC target, HDC source, int id, const RECT* into) {
@@ -182,6 +177,12 @@ void MoveBarTo(HWND bar, const BarWish& wish) {
   MoveWindow(bar, at.x, at.y, width, height, TRUE);
 }
 
+void KeepBarOffPanel() {
+  RECT rect;
+  if (!Panel.hwndBar || !GetWindowRect(Panel.hwndBar, &rect)) return;
+  MoveBarTo(Panel.hwndBar, BarWish{{rect.left, rect.top}, false, 0});
+}
+
 HWND CreateCandidateBar(HWND owner) {
   const int32_t width = kBarWidth * DisplayScale;
   const int32_t height = kBarHeight * DisplayScale;
@@ -286,30 +287,22 @@ void ClickCandidateBar(HWND window, int32_t x, int32_t y) {
     TurnPanelOff();
     return;
   }
-  if (InButton(kBarPunct, x, y)) {
-    TogglePunctuation();
-    InvalidateButton(window, kBarPunct);
-  }
+  if (InButton(kBarPunct, x, y)) TogglePunctuation();
   if (InButton(kBarKeyboard, x, y)) {
     HWND hostPanel = Panel.hwndSip ? GetParent(Panel.hwndSip) : nullptr;
     if (Panel.keyboardShown == 0) {
-      Panel.keyboardShown = 1;
+      SetKeyboardShown(1);
       if (hostPanel) ShowWindow(hostPanel, SW_SHOW);
-      // The keys are back where the bar may have gone while they were hidden.
-      RECT rect;
-      GetWindowRect(window, &rect);
-      MoveBarTo(window, BarWish{{rect.left, rect.top}, false, 0});
+      KeepBarOffPanel();
     } else {
-      Panel.keyboardShown = 0;
+      SetKeyboardShown(0);
       if (hostPanel) ShowWindow(hostPanel, SW_HIDE);
     }
-    InvalidateButton(window, kBarKeyboard);
   }
   if (InButton(kBarHelp, x, y)) StartHelp();
   if (InButton(kBarMode, x, y)) {
     // Capture mode stays: captured keys now go to the application as text.
     SwitchModeWithButton();
-    InvalidateButton(window, kBarMode);
   }
   const int32_t candidate = CandidateAt(x, y);
   if (candidate >= 0 && Panel.hwndSip) {

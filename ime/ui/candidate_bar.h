@@ -37,6 +37,10 @@ BarPoint BarPlaceFor(const BarWish& wish, int32_t barWidth, int32_t barHeight);
 // comes here.
 void MoveBarTo(HWND bar, const BarWish& wish);
 
+// Moves the bar of the panel state off the panel where it lies on it now:
+// the keys are shown again where the bar may have gone while they were hidden.
+void KeepBarOffPanel();
+
 // Makes a new bar owned by the SIP window at its home position and hands it
 // to the candidate line model. Returns 0 when it could not be made.
 HWND CreateCandidateBar(HWND owner);

@@ -30,13 +30,23 @@ void DropSpelling() {
   EngineHandleKey(kKeyEscape, out);
 }
 
-void StartWindowInChinese() { Panel.englishMode = 0; }
+void ShowStateOnBar() {
+  Panel.chineseFace = Panel.englishMode == 0 ? 1 : 0;
+  // The whole bar, drawn off screen and copied at once: no flicker.
+  if (Panel.hwndBar) InvalidateRect(Panel.hwndBar, nullptr, FALSE);
+}
+
+void StartWindowInChinese() {
+  Panel.englishMode = 0;
+  ShowStateOnBar();
+}
 
 void ProcessCapsLock() {
   SendSpelledLetters();
   Panel.capsOff = Flipped(Panel.capsOff);
   Panel.chinesePunct = Panel.capsOff;
   Panel.englishMode = Flipped(Panel.englishMode);
+  ShowStateOnBar();
 }
 
 void ToggleModeWithKey() {
@@ -48,13 +58,23 @@ void ToggleModeWithKey() {
     LeaveCaptureMode();
     Panel.englishMode = 1;
   }
+  ShowStateOnBar();
 }
 
 void SwitchModeWithButton() {
   SendSpelledLetters();
-  Panel.chineseFace = Flipped(Panel.chineseFace);
-  Panel.chinesePunct = Panel.chineseFace;
   Panel.englishMode = Flipped(Panel.englishMode);
+  // Chinese marks with 中, plain ones with 英.
+  Panel.chinesePunct = Panel.englishMode == 0 ? 1 : 0;
+  ShowStateOnBar();
 }
 
-void TogglePunctuation() { Panel.chinesePunct = Flipped(Panel.chinesePunct); }
+void TogglePunctuation() {
+  Panel.chinesePunct = Flipped(Panel.chinesePunct);
+  ShowStateOnBar();
+}
+
+void SetKeyboardShown(int32_t shown) {
+  Panel.keyboardShown = shown ? 1 : 0;
+  ShowStateOnBar();
+}

@@ -8,6 +8,8 @@
 // bar's row, so no code or candidate of the old mode survives into the new.
 #pragma once
 
+#include <cstdint>
+
 // Sends the letters of the code being spelled, as typed, and empties the
 // code, the candidates and the row; with nothing spelled only the row is
 // emptied (follow-on words go). Nothing is sent without a host callback.
@@ -37,3 +39,13 @@ void SwitchModeWithButton();
 
 // The bar's punctuation button: Chinese marks or plain ones.
 void TogglePunctuation();
+
+// The keyboard shown or hidden: by the bar's keyboard button, or shown again
+// by the host (the keyboard is painted).
+void SetKeyboardShown(int32_t shown);
+
+// The faces of the bar's buttons after a change of the state they show: the
+// mode button's face (chineseFace) follows englishMode, so upper-case English
+// typing shows 英 too; the punctuation face chinesePunct and the keyboard
+// face keyboardShown. Every change above ends here; the bar is repainted.
+void ShowStateOnBar();

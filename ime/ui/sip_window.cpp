@@ -96,6 +96,12 @@ LRESULT OnSipPositionChanged(HWND window, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSipPaint(HWND window) {
   PaintKeyboard(window);
+  // Painted, the keyboard is shown (a hidden window gets no paint): the host
+  // showed its panel again after the bar's keyboard button hid it.
+  if (Panel.keyboardShown == 0) {
+    SetKeyboardShown(1);
+    KeepBarOffPanel();
+  }
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The candidate bar: where it is made, its buttons and their edges, taps on
 // candidates, dragging, and its picture.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -479,25 +480,35 @@ TEST_F(CandidateBarTest, ADragOntoTheKeysOrOffTheScreenStopsAtTheirEdge) {
 TEST_F(CandidateBarTest, ShowingTheKeyboardAgainMovesTheBarOffIt) {
   OpenPanel();
   HWND bar = Panel.hwndBar;
-  TapButton(kBarKeyboard);
-  ASSERT_EQ(Panel.keyboardShown, 0);
-  // With the keys hidden the bar may be dragged down where they were.
-  const int s = DisplayScale;
-  const int x = 60 * s, y = 24 * s;
-  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
-  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 60 * s));
-  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 60 * s));
-  RECT keyboard, overlap;
-  GetWindowRect(sip_, &keyboard);
-  RECT below = BarRect();
-  ASSERT_TRUE(IntersectRect(&overlap, &below, &keyboard)) << "the hidden keys' place is free";
-  TapButton(kBarKeyboard);
-  ASSERT_EQ(Panel.keyboardShown, 1);
-  const RECT shown = BarRect();
-  EXPECT_FALSE(IntersectRect(&overlap, &shown, &keyboard));
-  EXPECT_EQ(shown.bottom, keyboard.top);
-  EXPECT_EQ(shown.left, below.left);
+  const struct {
+    const char* what;
+    std::function<void()> show;
+  } ways[] = {
+      {"the bar's keyboard button", [this] { TapButton(kBarKeyboard); }},
+      {"the host's own button", [this] { ShowWindow(panel_, SW_SHOW); }},
+  };
+  for (const auto& way : ways) {
+    TapButton(kBarKeyboard);
+    ASSERT_EQ(Panel.keyboardShown, 0);
+    // With the keys hidden the bar may be dragged down where they were.
+    const int s = DisplayScale;
+    const int x = 60 * s, y = 24 * s;
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y + 60 * s));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, y + 60 * s));
+    RECT keyboard, overlap;
+    GetWindowRect(sip_, &keyboard);
+    RECT below = BarRect();
+    ASSERT_TRUE(IntersectRect(&overlap, &below, &keyboard)) << way.what << ": the hidden keys' place is free";
+    way.show();
+    PumpUntilSettled();
+    EXPECT_EQ(Panel.keyboardShown, 1) << way.what;
+    const RECT shown = BarRect();
+    EXPECT_FALSE(IntersectRect(&overlap, &shown, &keyboard)) << way.what;
+    EXPECT_EQ(shown.bottom, keyboard.top) << way.what;
+    EXPECT_EQ(shown.left, below.left) << way.what;
+  }
 }
 
 TEST_F(CandidateBarTest, TheBarAnswersGetFontWithTheFontOfItsRow) {
@@ -546,13 +557,10 @@ TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
     for (int y = 1; y < BarButtonRects[kBarMode].top; ++y) dark += BarPixel(x, y) != RGB(255, 255, 255);
   }
   EXPECT_GT(dark, 0);
-  // The mode button redraws only its own face: the punctuation face waits
-  // for the next full repaint.
+  // The mode button takes plain marks with 英: both faces change at once.
   TapButton(kBarMode);
   UpdateWindow(Panel.hwndBar);
   EXPECT_TRUE(ShowsBitmap(IDB_FACE_ENGLISH, &BarButtonRects[kBarMode]));
-  EXPECT_TRUE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct]));
-  RepaintBar();
   EXPECT_FALSE(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct]));
   TapButton(kBarKeyboard);
   UpdateWindow(Panel.hwndBar);
@@ -560,6 +568,65 @@ TEST_F(CandidateBarTest, ThePictureShowsTheBackgroundTheFacesAndTheText) {
   TapButton(kBarKeyboard);
   UpdateWindow(Panel.hwndBar);
   EXPECT_FALSE(ShowsBitmap(IDB_FACE_KEYBOARD_HIDDEN, &BarButtonRects[kBarKeyboard]));
+}
+
+// Each face shows the state it names after every kind of switch, whatever
+// made it, as soon as the bar is drawn again: no full repaint is waited for.
+TEST_F(CandidateBarTest, EachFaceFollowsItsStateAfterEverySwitch) {
+  OpenPanel();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    bool english;       // 英 on the mode button
+    bool chineseMarks;  // the Chinese punctuation face
+    bool keysHidden;    // the greyed keyboard face
+  } steps[] = {
+      {"at the start", [] {}, false, true, false},
+      {"CapsLock: upper-case English", [this] { TypeKey(VK_CAPITAL); }, true, false, false},
+      {"CapsLock again", [this] { TypeKey(VK_CAPITAL); }, false, true, false},
+      {"the mode button", [this] { TapButton(kBarMode); }, true, false, false},
+      {"Ctrl+Space back to Chinese, the bar staying", [this] { TypeKey(VK_SPACE, {VK_CONTROL}); }, false, false,
+       false},
+      {"the punctuation button", [this] { TapButton(kBarPunct); }, false, true, false},
+      {"the mode button again", [this] { TapButton(kBarMode); }, true, false, false},
+      {"the hardware Shift back to Chinese", [this] { TypeKey(VK_SHIFT); }, false, false, false},
+      {"the hardware Shift there and back: a new bar",
+       [this] {
+         TypeKey(VK_SHIFT);
+         TypeKey(VK_SHIFT);
+       },
+       false, false, false},
+      {"the soft Shift there and back",
+       [this] {
+         TapKey(40);
+         TapKey(40);
+       },
+       false, false, false},
+      {"the keyboard button", [this] { TapButton(kBarKeyboard); }, false, false, true},
+      {"the host shows its panel again", [this] { ShowWindow(panel_, SW_SHOW); }, false, false, false},
+      {"the keyboard button hides it at the first tap", [this] { TapButton(kBarKeyboard); }, false, false, true},
+      {"the keyboard button shows it", [this] { TapButton(kBarKeyboard); }, false, false, false},
+      {"the panel hidden and shown by the host",
+       [this] {
+         ShowWindow(sip_, SW_HIDE);
+         PumpUntilSettled();
+         ShowWindow(sip_, SW_SHOW);
+       },
+       false, false, false},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    PumpUntilSettled();
+    ASSERT_NE(Panel.hwndBar, nullptr) << step.what;
+    UpdateWindow(Panel.hwndBar);
+    const bool english = static_cast<bool>(ShowsBitmap(IDB_FACE_ENGLISH, &BarButtonRects[kBarMode]));
+    const bool chineseMarks = static_cast<bool>(ShowsBitmap(IDB_FACE_CHINESE_PUNCT, &BarButtonRects[kBarPunct]));
+    const bool keysHidden = static_cast<bool>(ShowsBitmap(IDB_FACE_KEYBOARD_HIDDEN, &BarButtonRects[kBarKeyboard]));
+    EXPECT_EQ(english, step.english) << step.what;
+    EXPECT_EQ(chineseMarks, step.chineseMarks) << step.what;
+    EXPECT_EQ(keysHidden, step.keysHidden) << step.what;
+    EXPECT_EQ(IsWindowVisible(panel_) == FALSE, step.keysHidden) << step.what;
+  }
 }
 
 // The two text rows are drawn in the font the candidate line measured with,
