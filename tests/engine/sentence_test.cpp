@@ -328,6 +328,25 @@ TEST_F(SentenceTest, FixtureSpellingsAndInitials) {
   EXPECT_THAT(Candidates(), ElementsAre("今天", "今", "进"));
 }
 
+// The frequency store keeps its rule under a sentence: a choice among the
+// code's own candidates, which follow the sentence, comes first among them
+// next time, and the sentence stays ahead.
+TEST_F(SentenceTest, RememberedCandidateComesFirstAfterTheSentence) {
+  std::vector<std::string> lines = kFixtureLines;
+  lines.insert(lines.begin() + 3, {"jintiantianqi 今天田七", "jintiantianqi 金田天气"});
+  Lattice.Close();
+  ASSERT_TRUE(WriteDeviceFile(kLatticePath, MakeLatticeFile(FixtureCodes(), 2)));
+  InstallLines(lines);
+  SetOption(u"4ChStop", 1);
+  Options.fourChStop = 1;
+  Type("jintiantianqi");
+  ASSERT_THAT(Candidates(), ElementsAre("今天天气", "今天田七", "金田天气", "今天", "今", "进"));
+  EXPECT_EQ(Press('3').committed, "金田天气");
+  Type("jintiantianqi");
+  EXPECT_THAT(Candidates(), ElementsAre("今天天气", "金田天气", "今天田七", "今天", "今", "进"));
+  EXPECT_EQ(Press(' ').committed, "今天天气");
+}
+
 TEST_F(SentenceTest, WordsOnManyPagesAreFound) {
   LatticeCodes codes = FixtureCodes();
   // Filler codes before and after, over many small pages.
