@@ -598,11 +598,17 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
     if (lf >= head) return false;
     p = lf + 1;
   }
-  // And the lines they name must be where they say, at the edges checked.
+  // And the ranges of the prefixes just below and just above the code's
+  // must fit the table at their edges: in a table sorted by code, lines of
+  // the code's prefix would lie between them, and a range stretched or cut
+  // over them would not begin or end with its own prefix's lines.
+  int32_t below = -1, above = -1;
   for (int k = 0; k < count; ++k) {
-    if (!FinerRangeFits(cursor, block[k])) return false;
+    int c = memcmp(all[block[k]].key, code, 3);
+    if (c < 0 && (below < 0 || memcmp(all[block[k]].key, all[below].key, 3) > 0)) below = block[k];
+    if (c > 0 && (above < 0 || memcmp(all[block[k]].key, all[above].key, 3) < 0)) above = block[k];
   }
-  return true;
+  return (below < 0 || FinerRangeFits(cursor, below)) && (above < 0 || FinerRangeFits(cursor, above));
 }
 
 bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {

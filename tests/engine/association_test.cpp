@@ -84,12 +84,14 @@ TEST_F(AssociationTest, OnlyTheFirstTenOccurrencesCount) {
 }
 
 TEST_F(AssociationTest, TwoUnitsAreLookedUpAsOneKeyThreeNotAtAll) {
-  std::vector<std::string> lines = {"zhong 中", "zhong 中文", "zhongguo 中国", "zhongguoren 中国人"};
+  std::vector<std::string> lines = {"zhong 中", "zhong 中文", "zhongguo 中国", "zhongguoren 中国人",
+                                    "zhongguorenmin 中国人民"};
   InstallLines(lines);
   // The two-character key has a range of its own; the character's would give 文.
+  // The three-character one would give 民, were it looked up.
   InstallAssociationIndex(IndexLine("中", LineOffset(lines, 0), LineOffset(lines, 2)) +
                           IndexLine("中国", LineOffset(lines, 2), LineOffset(lines, 4)) +
-                          IndexLine("中国人", LineOffset(lines, 0), LineOffset(lines, 4)));
+                          IndexLine("中国人", LineOffset(lines, 0), LineOffset(lines, 5)));
   EXPECT_EQ(Commit("zhongguo"), "中国");
   // The phrase's own entry gives nothing; the key is not offered again.
   EXPECT_THAT(Candidates(), ElementsAre("人"));
@@ -114,6 +116,24 @@ TEST_F(AssociationTest, IndexKeyAtAnOddDistanceIsPassedOver) {
   EXPECT_THAT(Candidates(), ElementsAre("国"));
 }
 
+TEST_F(AssociationTest, AKeyFieldOfAnOddLengthIsNoKey) {
+  // 中x begins with 中's two bytes, but three bytes stand before its blank:
+  // no whole characters. In a file in key order and in one out of it.
+  std::vector<std::string> lines = {"zhong 中", "zhong 中国"};
+  std::string odd = Gbk("中") + "x 0 " + std::to_string(LineOffset(lines, 2)) + "\r\n";
+  std::string other = IndexLine("丁", 0, LineOffset(lines, 2));  // below 中 in byte order
+  for (const std::string& index : {odd, other + odd, odd + other}) {
+    InstallLines(lines);
+    InstallAssociationIndex(index);
+    int32_t start = -1, end = -1;
+    IndexFiles.FindAssocRange(Gbk("中").c_str(), &start, &end);
+    EXPECT_EQ(start, -1) << index;
+    EXPECT_EQ(Commit("zhong"), "中");
+    EXPECT_THAT(Candidates(), IsEmpty()) << index;
+    Press(kKeyEscape);
+  }
+}
+
 TEST_F(AssociationTest, IndexLinesMustEndInCrLf) {
   std::vector<std::string> lines = {"zhong 中", "zhong 中国"};
   int32_t end = LineOffset(lines, 2);
@@ -125,6 +145,8 @@ TEST_F(AssociationTest, IndexLinesMustEndInCrLf) {
       {"CR LF", IndexLine("中", 0, end), true},
       {"bare LF, last line", IndexLine("中", 0, end, "\n"), false},
       {"bare LF, then a CR LF line", IndexLine("中", 0, end, "\n") + IndexLine("国", 0, end), false},
+      // Read up to its LF, the end would still give the range without its last digit.
+      {"bare LF, the end valid without its last digit", Gbk("中") + " 0 " + std::to_string(end) + "0\n", false},
       {"no line end", IndexLine("中", 0, end, ""), false},
       {"no end offset", Gbk("中") + " 0\r\n", false},
       {"end not after start", IndexLine("中", end, 0), false},

@@ -265,13 +265,16 @@ TEST_F(CodeTableTest, ABigBlockGivesEveryCodeItsLines) {
 }
 
 TEST_F(CodeTableTest, LinesOnEverySideOfAReadPieceBoundary) {
-  // A first line long enough to end anywhere around 8 KB, then the lines sought.
-  for (size_t length = 8150; length < 8240; length += 3) {
-    std::vector<std::string> lines = {"sh " + std::string(length, 'x'), "shz 甲", "shzz 乙", "shzzz 丙"};
-    InstallLines(lines);
-    for (const char* code : {"shzzz", "shzz", "shz", "sh", "shzy", "shzzz"}) {
-      Lookup(code);
-      EXPECT_EQ(Candidates(), Expected(lines, code)) << length << " " << code;
+  // A first line long enough to end anywhere around where one read stops
+  // and the next begins, then the lines sought.
+  for (uint32_t boundary : {kReadPiece, kReadPiece + kPieceOverlap, 2 * kReadPiece, 2 * kReadPiece + kPieceOverlap}) {
+    for (size_t length = boundary - 45; length < boundary + 45; length += 3) {
+      std::vector<std::string> lines = {"sh " + std::string(length, 'x'), "shz 甲", "shzz 乙", "shzzz 丙"};
+      InstallLines(lines);
+      for (const char* code : {"shzzz", "shzz", "shz", "sh", "shzy", "shzzz"}) {
+        Lookup(code);
+        EXPECT_EQ(Candidates(), Expected(lines, code)) << length << " " << code;
+      }
     }
   }
 }
@@ -283,6 +286,130 @@ TEST_F(CodeTableTest, ATableOpenedAgainIsReadAfresh) {
   InstallLines({"ni 泥", "ni 尼"});
   EXPECT_EQ(Lookup("ni"), 2);
   EXPECT_THAT(Candidates(), ElementsAre("泥", "尼"));
+}
+
+// A well-formed finer index whose ranges do not match the table: each range
+// is checked against the table where it is used, and a lookup that cannot
+// trust it searches the whole block instead, so nothing is hidden.
+TEST_F(CodeTableTest, AFinerRangeMovedToAnotherLineHidesNothing) {
+  const std::vector<std::string> lines = {"zh 这", "zha 扎", "zhang 张", "zhang 章", "zho 着", "zhong 中",
+                                          "zhong 种", "zhu 住", "zhuo 桌"};
+  TableFiles files = MakeTable(lines);
+  auto range = [&](const char* key, size_t from, size_t to) {
+    return std::string(key) + " " + std::to_string(LineOffset(files.table, from)) + " " +
+           std::to_string(LineOffset(files.table, to)) + "\r\n";
+  };
+  std::string size = "size " + std::to_string(files.table.size()) + "\r\n";
+  struct {
+    const char* name;
+    std::string index;
+  } cases[] = {
+      {"a start one line late", size + range("zha", 1, 4) + range("zho", 5, 7) + range("zhu", 7, 9)},
+      {"an end one line early", size + range("zha", 1, 4) + range("zho", 4, 5) + range("zhu", 7, 9)},
+      {"the last range short of the block's end", size + range("zha", 1, 4) + range("zho", 4, 7) + range("zhu", 7, 8)},
+      {"a range one line late", size + range("zha", 2, 4) + range("zho", 4, 7) + range("zhu", 7, 9)},
+      {"a range that takes the next one's first line", size + range("zha", 1, 5) + range("zho", 5, 7) + range("zhu", 7, 9)},
+  };
+  const char* codes[] = {"zho", "zhon", "zhong", "zhu", "zhuo", "zha", "zhang", "zhv", "zhx", "zh"};
+  for (const auto& c : cases) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    ASSERT_NE(IndexFiles.finer, nullptr) << c.name << ": well formed, so kept";
+    for (const char* code : codes) {
+      Lookup(code);
+      EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;
+    }
+  }
+}
+
+// The finer index of the big two-letter block sh, as the dictionary
+// compiler writes it for a table sorted by code: each three-letter prefix's
+// range, in order, one after the other to the block's end.
+std::string FinerIndexOf(const TableFiles& files, const std::vector<std::string>& lines) {
+  std::string out = "size " + std::to_string(files.table.size()) + "\r\n";
+  size_t offset = 0, start = 0;
+  std::string current;
+  for (size_t i = 0; i <= lines.size(); ++i) {
+    std::string key = i < lines.size() && lines[i].find(' ') >= 3 ? lines[i].substr(0, 3) : "";
+    if (key != current) {
+      if (!current.empty()) out += current + " " + std::to_string(start) + " " + std::to_string(offset) + "\r\n";
+      current = key;
+      start = offset;
+    }
+    if (i < lines.size()) offset += Gbk(lines[i]).size() + 2;
+  }
+  return out;
+}
+
+TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
+  // Some 110 KB in the block sh: shorter codes first, then sha, she, shi, shu.
+  std::vector<std::string> lines = {"sh 甲", "sh 乙"};
+  for (const char* syllable : {"sha", "she", "shi", "shu"}) {
+    for (int i = 0; i < 2000; ++i) lines.push_back(std::string(syllable) + char('a' + i % 26) + " 字" + std::to_string(i));
+  }
+  std::sort(lines.begin() + 2, lines.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, a.find(' ')) < b.substr(0, b.find(' '));
+  });
+  TableFiles files = MakeTable(lines);
+  const std::string finer = FinerIndexOf(files, lines);
+  struct {
+    const char* name;
+    std::string index;
+    bool vouches;  // a typo reads no more than a few pieces
+  } cases[] = {
+      {"every range, to the block's end", finer, true},
+      {"no finer index", "", false},
+      // shv's lines would lie between shu's and the block's end.
+      {"the last range short of the block's end", finer.substr(0, finer.rfind(' ')) + " " +
+                                                      std::to_string(files.table.size() - 10) + "\r\n", false},
+  };
+  for (const auto& c : cases) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    for (const char* typo : {"shv", "shb", "shvx", "shz", "sho"}) {
+      uint32_t before = CodeTable.reader.bytesRead;
+      EXPECT_EQ(Lookup(typo), -1) << c.name << ", " << typo;
+      uint32_t read = CodeTable.reader.bytesRead - before;
+      if (c.vouches) {
+        EXPECT_LE(read, 6 * (kReadPiece + kPieceOverlap)) << c.name << ", " << typo;
+      }
+    }
+    // What is there is found all the same.
+    for (const char* code : {"sh", "shaa", "shez", "shub", "shu", "shi"}) {
+      Lookup(code);
+      EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;
+    }
+  }
+  // A block whose table has lines the index leaves out: they are found.
+  std::vector<std::string> more = lines;
+  more.push_back("shv 漏");
+  TableFiles withMore = MakeTable(more);
+  std::string size = "size " + std::to_string(withMore.table.size()) + "\r\n";
+  std::string ranges = finer.substr(finer.find('\n') + 1);
+  struct {
+    const char* name;
+    std::string index;
+  } hiding[] = {
+      {"shv left out", size + ranges},
+      // shu's range taken on over shv's line: its last line is not shu's.
+      {"shu over shv", size + ranges.substr(0, ranges.rfind(' ')) + " " + std::to_string(withMore.table.size()) + "\r\n"},
+  };
+  for (const auto& c : hiding) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, withMore.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, withMore.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    ASSERT_NE(IndexFiles.finer, nullptr) << c.name;
+    Lookup("shv");
+    EXPECT_THAT(Candidates(), ElementsAre("漏")) << c.name;
+  }
 }
 
 TEST_F(CodeTableTest, AFinerIndexThatDoesNotFitIsPassedOver) {

@@ -119,6 +119,20 @@ TEST_F(FreqStoreTest, SameIndexTwiceClearsAndAnotherIndexReplacesInPlace) {
   EXPECT_EQ(Text(store_), "\nabcd 3");
 }
 
+TEST_F(FreqStoreTest, CodesWithABlankOrALineEndGetNoRecord) {
+  store_.Load();
+  store_.Toggle("ab", 2);
+  // Either would break the record apart: "ab c 1" reads as the code ab.
+  for (const char* code : {"ab c", "ab ", " ab", "ab\nc", "\nab"}) {
+    store_.Toggle(code, 1);
+    EXPECT_EQ(store_.Lookup(code), -1) << code;
+  }
+  EXPECT_EQ(Text(store_), "\nab 2");
+  EXPECT_EQ(store_.Lookup("ab"), 2);
+  store_.Unload();
+  EXPECT_EQ(FileBytes(kFreqFile), "\nab 2" + Nul());
+}
+
 TEST_F(FreqStoreTest, CodesThatArePrefixesOrTailsOfOthersAreDistinct) {
   store_.Load();
   store_.Toggle("abc", 1);

@@ -285,6 +285,20 @@ TEST_F(PartialSelectTest, FrequencyFileUntouchedBySplitSelections) {
   EXPECT_EQ(SavedFrequencyFile(), std::string("\nmen 1\0", 7));
 }
 
+TEST_F(PartialSelectTest, AWordOfAPartLeavesNoMarkOnTheNextList) {
+  // nim has no line: its list is ni's words, each standing for two letters.
+  // After Backspace the same words are ni's own, and a selection of the
+  // second is recorded for ni as any own candidate is.
+  InstallLines({"ni 你", "ni 呢", "nin 您"});
+  Type("nim");
+  EXPECT_THAT(Candidates(), ElementsAre("你", "呢"));
+  Press(kKeyBackspace);
+  EXPECT_THAT(Candidates(), ElementsAre("你", "呢", "您"));
+  EXPECT_EQ(Type("2"), "呢");
+  EXPECT_EQ(Composition(), "");
+  EXPECT_EQ(SavedFrequencyFile(), std::string("\nni 1\0", 6));
+}
+
 TEST_F(PartialSelectTest, PreferenceNeverMovesAWordOfAPart) {
   FreqStore.Unload();
   ASSERT_TRUE(WriteDeviceFile(u"\\windows\\TekaFreq.idx", std::string("\ntixue 2\nwomen 1") + std::string(1, '\0')));
