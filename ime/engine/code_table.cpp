@@ -146,7 +146,11 @@ bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
     ++p;
     ok = ok && ParseFinerNumber(&p, &e.start) && *p == ' ';
     ++p;
-    ok = ok && ParseFinerNumber(&p, &e.end) && ParseLineEnd(&p);
+    ok = ok && ParseFinerNumber(&p, &e.end);
+    // An optional mark: the range's lines are in code order.
+    e.sorted = ok && strncmp(p, " sorted", 7) == 0;
+    if (e.sorted) p += 7;
+    ok = ok && ParseLineEnd(&p);
     ok = ok && e.start < e.end && e.end <= tableSize;
     ok = ok && (n == 0 || memcmp(entries[n - 1].key, e.key, 3) < 0);
     if (ok) entries[n++] = e;
@@ -488,6 +492,57 @@ uint32_t FindLineFrom(CRangeReader* r, uint32_t from, uint32_t limit, const char
   return kSeekMissing;
 }
 
+// How the code of the line at `at` compares with the n letters of key, as
+// the table's order has it (bytes, a code before the longer codes it
+// begins): 0 when the line begins with the key, below 0 when it comes
+// before the key's lines, above 0 after them.
+int CompareLineCode(CRangeReader* r, uint32_t at, uint32_t end, const char* key, size_t n) {
+  char bytes[kMaxCodeLetters + 1];
+  uint32_t got = r->CopyBytes(at, end, bytes, uint32_t(n));
+  for (size_t i = 0; i < n; ++i) {
+    if (i >= got) return -1;  // a line cut short sorts before
+    unsigned char b = static_cast<unsigned char>(bytes[i]);
+    unsigned char k = static_cast<unsigned char>(key[i]);
+    if (b != k) return b < k ? -1 : 1;
+  }
+  return 0;
+}
+
+// The first line starting in [from, high) that begins with the n bytes of
+// key, in a range whose lines are in code order: the range is halved, a
+// line at each middle compared, until a piece's worth is left, which is
+// looked through line by line up to the first line at or after the key's.
+// kSeekMissing when no line begins with the key.
+uint32_t FindInSortedRange(CRangeReader* r, uint32_t from, uint32_t high, const char* key, size_t n) {
+  uint32_t low = from;  // a line start whose line comes before the key's, or from
+  uint32_t after = kSeekMissing;  // a line start at or after the key's lines
+  uint32_t top = high;
+  while (top - low > kReadPiece) {
+    uint32_t mid = low + (top - low) / 2;
+    uint32_t lf = r->FindByte('\n', mid, top);
+    if (lf + 1 >= top) {
+      top = mid;
+      continue;
+    }
+    uint32_t line = lf + 1;
+    if (CompareLineCode(r, line, high, key, n) < 0) {
+      low = line;
+    } else {
+      after = line;
+      top = line;
+    }
+  }
+  for (uint32_t q = low; q < top;) {
+    int c = CompareLineCode(r, q, high, key, n);
+    if (c == 0) return q;
+    if (c > 0) return kSeekMissing;
+    uint32_t lf = r->FindByte('\n', q, high);
+    if (lf >= high) return kSeekMissing;
+    q = lf + 1;
+  }
+  return after != kSeekMissing && CompareLineCode(r, after, high, key, n) == 0 ? after : kSeekMissing;
+}
+
 // The start of the line that ends just before at (whose byte at - 1 is its
 // LF), not before low; kNoLine when it begins more than a line view earlier.
 uint32_t LineBefore(CRangeReader* r, uint32_t at, uint32_t low) {
@@ -537,13 +592,16 @@ bool CCodeTable::FinerRangeMatchesTable(const LookupCursor& cursor, const FinerE
   return f.end == cursor.rangeEnd || !reader.BeginsWith(f.end, cursor.rangeEnd, f.key, 3);
 }
 
-bool CCodeTable::FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high) {
+bool CCodeTable::FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high,
+                             bool* sorted) {
   *low = cursor.rangeStart;
   *high = cursor.rangeEnd;
+  if (sorted != nullptr) *sorted = false;
   int32_t e = IndexFiles.FindFinerEntry(code);
   if (e < 0 || !FinerRangeFits(cursor, e)) return false;
   *low = IndexFiles.finer[e].start;
   *high = IndexFiles.finer[e].end;
+  if (sorted != nullptr) *sorted = IndexFiles.finer[e].sorted;
   return true;
 }
 
@@ -582,21 +640,16 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
     block[k] = int32_t(i);
   }
   if (count == 0) return false;
-  // They must follow each other without a gap up to the block's end ...
+  // They must follow each other without a gap, with only lines of shorter
+  // codes before the first and after the last, which are read and looked at.
   for (int k = 0; k + 1 < count; ++k) {
     if (all[block[k]].end != all[block[k + 1]].start) return false;
   }
-  if (all[block[count - 1]].end != cursor.rangeEnd) return false;
-  // ... after the lines of shorter codes only, which are read and looked at.
   uint32_t head = all[block[0]].start;
-  if (head < cursor.rangeStart || head - cursor.rangeStart > kMaxVouchedHead) return false;
-  for (uint32_t p = cursor.rangeStart; p < head;) {
-    char first[3];
-    uint32_t n = reader.CopyBytes(p, head, first, 3);
-    if (n < 3 || (first[0] != ' ' && first[1] != ' ' && first[2] != ' ')) return false;
-    uint32_t lf = reader.FindByte('\n', p, head);
-    if (lf >= head) return false;
-    p = lf + 1;
+  uint32_t tail = all[block[count - 1]].end;
+  if (head < cursor.rangeStart || tail > cursor.rangeEnd || !OnlyShortCodes(cursor.rangeStart, head) ||
+      !OnlyShortCodes(tail, cursor.rangeEnd)) {
+    return false;
   }
   // And the ranges of the prefixes just below and just above the code's
   // must fit the table at their edges: in a table sorted by code, lines of
@@ -609,6 +662,20 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
     if (c > 0 && (above < 0 || memcmp(all[block[k]].key, all[above].key, 3) < 0)) above = block[k];
   }
   return (below < 0 || FinerRangeFits(cursor, below)) && (above < 0 || FinerRangeFits(cursor, above));
+}
+
+bool CCodeTable::OnlyShortCodes(uint32_t from, uint32_t to) {
+  if (to - from > kMaxVouchedHead) return false;
+  for (uint32_t p = from; p < to;) {
+    char first[3];
+    // A blank among the first three bytes: a code of at most two letters.
+    uint32_t n = reader.CopyBytes(p, to, first, 3);
+    if (n < 3 || (first[0] != ' ' && first[1] != ' ' && first[2] != ' ')) return false;
+    uint32_t lf = reader.FindByte('\n', p, to);
+    if (lf >= to) return false;
+    p = lf + 1;
+  }
+  return true;
 }
 
 bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {
@@ -651,8 +718,10 @@ bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {
       found = kSeekMissing;
     } else {
       uint32_t low = 0, high = 0;
-      FinerBounds(*cursor, key, &low, &high);
-      found = FindLineFrom(&reader, from > low ? from : low, high, key, n);
+      bool sorted = false;
+      FinerBounds(*cursor, key, &low, &high, &sorted);
+      uint32_t at = from > low ? from : low;
+      found = sorted ? FindInSortedRange(&reader, at, high, key, n) : FindLineFrom(&reader, at, high, key, n);
     }
     if (common < n) {
       // The code leaves the remembered one: remember it instead, with the
@@ -688,17 +757,24 @@ int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, 
   // convert is passed over, so that every candidate has exactly one page.
   bool inRun = false;  // exact: a line of the code itself has been met
   while (p < end) {
-    if (!reader.BeginsWith(p, end, key, keyLength)) break;
-    // Only the key's own lines count: the lines of a longer prefix that the
-    // finer index holds together are passed over at once.
-    uint32_t past = 0;
-    if (exact && keyLength < 3 && PastFinerBlock(cursor, p, &past)) {
-      p = past;
-      continue;
-    }
     uint32_t avail = 0;
     const char* line = reader.BytesAt(p, end, &avail);
     if (line == nullptr) break;
+    if (avail >= keyLength ? memcmp(line, key, keyLength) != 0 : !reader.BeginsWith(p, end, key, keyLength)) break;
+    // Only the key's own lines count: the lines of a longer prefix that the
+    // finer index holds together are passed over at once.
+    if (exact && keyLength < 3) {
+      uint32_t past = 0;
+      if (PastFinerBlock(cursor, p, &past)) {
+        p = past;
+        continue;
+      }
+    }
+    // Comparing or checking may have read other pieces in the place of this one.
+    if (avail < keyLength || (exact && keyLength < 3)) {
+      line = reader.BytesAt(p, end, &avail);
+      if (line == nullptr) break;
+    }
     const char* lf = static_cast<const char*>(memchr(line, '\n', avail));
     // The last line of the range counts without a line end too. A line
     // longer than a slot holds gives no candidate: only its first bytes are
@@ -730,21 +806,31 @@ int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, 
       }
     }
     if (outcome == kLineEndsRun) break;
-    // On past the line end and any CR and LF after it.
-    uint32_t lfAt = lf != nullptr ? p + uint32_t(lf - line) : reader.FindByte('\n', p + avail, end);
-    p = lfAt;
-    while (p < end) {
+    // On past the line end and any CR and LF after it: in these bytes when
+    // they hold the next line's start, else read on.
+    uint32_t next = end;
+    bool placed = false;
+    if (lf != nullptr) {
+      uint32_t k = uint32_t(lf - line) + 1;
+      while (k < avail && (line[k] == '\r' || line[k] == '\n')) ++k;
+      placed = k < avail;
+      next = p + k;
+    } else {
+      next = reader.FindByte('\n', p + avail, end);
+    }
+    while (!placed && next < end) {
       uint32_t n = 0;
-      const char* bytes = reader.BytesAt(p, end, &n);
+      const char* bytes = reader.BytesAt(next, end, &n);
       if (bytes == nullptr) {
-        p = end;
+        next = end;
         break;
       }
       uint32_t k = 0;
       while (k < n && (bytes[k] == '\r' || bytes[k] == '\n')) ++k;
-      p += k;
-      if (k < n) break;
+      next += k;
+      placed = k < n;
     }
+    p = next;
     if (outcome != kLineTaken) continue;
     if (*skip > 0) {
       --*skip;

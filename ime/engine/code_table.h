@@ -19,6 +19,7 @@ enum : uint8_t { kFinerUnchecked = 0, kFinerFits, kFinerMisfits };
 // One line of the finer index: a three-letter prefix and its byte range.
 struct FinerEntry {
   char key[3];
+  bool sorted;  // the line says the range's lines are in code order
   uint32_t start;
   uint32_t end;  // exclusive
 };
@@ -126,8 +127,9 @@ class CRangeReader {
 const uint32_t kNoLine = 0xFFFFFFFFu;
 const uint32_t kSeekUnknown = 0xFFFFFFFFu;
 const uint32_t kSeekMissing = 0xFFFFFFFEu;
-// The most bytes of shorter codes' lines before a block's finer ranges that
-// are read to let the finer index vouch that a prefix has no line.
+// The most bytes of shorter codes' lines before or after a block's finer
+// ranges that are read to let the finer index vouch that a prefix has no
+// line.
 const uint32_t kMaxVouchedHead = 2 * kReadPiece;
 
 // Where a lookup stands: the block of the code's first letters (file
@@ -181,7 +183,10 @@ class CCodeTable {
   // The part of the cursor's block where lines of the code's first three
   // letters lie, from the finer index when its range fits the table; else
   // the whole block (false).
-  bool FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high);
+  // *sorted (when not null) tells whether the range's lines are in code
+  // order, so that a search may halve it.
+  bool FinerBounds(const LookupCursor& cursor, const char* code, uint32_t* low, uint32_t* high,
+                   bool* sorted = nullptr);
   // When the line at p opens the finer index's range of its first three
   // letters and that range fits the table, *past is the offset just after
   // it. False otherwise.
@@ -193,6 +198,9 @@ class CCodeTable {
   // matches the table there (checked when first used, then remembered).
   bool FinerRangeFits(const LookupCursor& cursor, int32_t entry);
   bool FinerRangeMatchesTable(const LookupCursor& cursor, const FinerEntry& f);
+  // Whether bytes [from, to) are whole lines of codes of at most two
+  // letters, and no more than kMaxVouchedHead of them.
+  bool OnlyShortCodes(uint32_t from, uint32_t to);
 
   CRangeReader reader;
   // Where searches in the block [seekStart, seekEnd) went for each length of

@@ -1,4 +1,5 @@
 // Prefix index lookups, range reads and the cursor, on small tables.
+#include <algorithm>
 #include <string>
 #ifndef _WIN32
 #include <fcntl.h>
@@ -328,14 +329,17 @@ TEST_F(CodeTableTest, AFinerRangeMovedToAnotherLineHidesNothing) {
 // The finer index of the big two-letter block sh, as the dictionary
 // compiler writes it for a table sorted by code: each three-letter prefix's
 // range, in order, one after the other to the block's end.
-std::string FinerIndexOf(const TableFiles& files, const std::vector<std::string>& lines) {
+// With sorted, each range says its lines are in code order.
+std::string FinerIndexOf(const TableFiles& files, const std::vector<std::string>& lines, bool sorted = false) {
   std::string out = "size " + std::to_string(files.table.size()) + "\r\n";
   size_t offset = 0, start = 0;
   std::string current;
   for (size_t i = 0; i <= lines.size(); ++i) {
     std::string key = i < lines.size() && lines[i].find(' ') >= 3 ? lines[i].substr(0, 3) : "";
     if (key != current) {
-      if (!current.empty()) out += current + " " + std::to_string(start) + " " + std::to_string(offset) + "\r\n";
+      if (!current.empty()) {
+        out += current + " " + std::to_string(start) + " " + std::to_string(offset) + (sorted ? " sorted" : "") + "\r\n";
+      }
       current = key;
       start = offset;
     }
@@ -386,6 +390,22 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
       EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;
     }
   }
+  // Lines of the two-letter code after the last range too (as the default
+  // dictionary keeps its phrases for association there): still vouched.
+  {
+    std::vector<std::string> tailed = lines;
+    tailed.push_back("sh 丙");
+    tailed.push_back("sh 丁");
+    TableFiles withTail = MakeTable(tailed);
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, withTail.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, withTail.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", FinerIndexOf(withTail, tailed)));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    uint32_t before = CodeTable.reader.bytesRead;
+    EXPECT_EQ(Lookup("shv"), -1);
+    EXPECT_LE(CodeTable.reader.bytesRead - before, 6 * (kReadPiece + kPieceOverlap));
+  }
   // A block whose table has lines the index leaves out: they are found.
   std::vector<std::string> more = lines;
   more.push_back("shv 漏");
@@ -409,6 +429,48 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
     ASSERT_NE(IndexFiles.finer, nullptr) << c.name;
     Lookup("shv");
     EXPECT_THAT(Candidates(), ElementsAre("漏")) << c.name;
+  }
+}
+
+TEST_F(CodeTableTest, ARangeInCodeOrderIsHalvedToFindACode) {
+  // The block sh with one big range, shu (some 150 KB), in code order.
+  std::vector<std::string> lines = {"sh 甲"};
+  for (const char* syllable : {"sha", "shu"}) {
+    int n = syllable[2] == 'u' ? 9000 : 300;
+    for (int i = 0; i < n; ++i) {
+      std::string code = syllable;
+      for (int v = i; v > 0 && code.size() < 8; v /= 7) code += char('a' + v % 7);
+      lines.push_back(code + " 字" + std::to_string(i));
+    }
+  }
+  std::stable_sort(lines.begin() + 1, lines.end(), [](const std::string& a, const std::string& b) {
+    return a.substr(0, a.find(' ')) < b.substr(0, b.find(' '));
+  });
+  TableFiles files = MakeTable(lines);
+  const char* codes[] = {"shu",  "shua", "shub", "shuc", "shug", "shugg", "shugf", "shuh", "shuz",  "shuab",
+                         "shuba", "shucdefg", "shugggg", "shuaa", "sha", "shab", "shaz", "shuzz", "shuga", "shu"};
+  for (bool sorted : {false, true}) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", FinerIndexOf(files, lines, sorted)));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    ASSERT_NE(IndexFiles.finer, nullptr);
+    uint32_t most = 0;
+    for (const char* code : codes) {
+      // Each as the first code after the table is opened, so that nothing
+      // is known of the block yet.
+      ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+      uint32_t before = CodeTable.reader.bytesRead;
+      Lookup(code);
+      EXPECT_EQ(Candidates(), Expected(lines, code)) << sorted << ", " << code;
+      most = std::max(most, CodeTable.reader.bytesRead - before);
+    }
+    if (sorted) {
+      EXPECT_LE(most, 10 * (kReadPiece + kPieceOverlap));
+    } else {
+      EXPECT_GT(most, 20 * (kReadPiece + kPieceOverlap)) << "the range is searched from its start";
+    }
   }
 }
 
@@ -436,6 +498,10 @@ TEST_F(CodeTableTest, AFinerIndexThatDoesNotFitIsPassedOver) {
       {"a capital letter", size + "zHo " + at(4) + " " + at(7) + "\r\n", false},
       {"a line cut short", size + "zho " + at(4), false},
       {"a number too long", size + "zho 00000000000" + at(4) + " " + at(7) + "\r\n", false},
+      {"ranges marked in code order", size + "zha " + at(1) + " " + at(4) + " sorted\r\nzho " + at(4) + " " + at(7) +
+                                          " sorted\r\n", true},
+      {"a mark misspelt", size + "zho " + at(4) + " " + at(7) + " sortedx\r\n", false},
+      {"a mark without its blank", size + "zho " + at(4) + " " + at(7) + "sorted\r\n", false},
   };
   const char* codes[] = {"zho", "zhong", "zhang", "zhu", "zhuo", "zha", "zhx", "zh"};
   for (const auto& c : cases) {

@@ -227,7 +227,8 @@ BenchDictionary GenerateBenchDictionary(int times) {
     dict.assocIndex += a.first + ' ' + std::to_string(a.second.first) + ' ' + std::to_string(a.second.second) + "\r\n";
   }
   dict.assocLines = assoc.size();
-  dict.finerIndex = dict::MakeFinerIndex(dict.table);
+  // The table is sorted by code: its ranges say so.
+  dict.finerIndex = dict::MakeFinerIndex(dict.table, dict::kFinerIndexMinBlock, true);
 
   size_t best = 0;
   for (size_t i = 0; i < dict.blocks.size(); ++i) {

@@ -17,6 +17,9 @@ namespace dict {
 // (read whenever the table is opened, and held) small.
 const size_t kFinerIndexMinBlock = 32768;
 
-std::string MakeFinerIndex(const std::string& table, size_t minBlock = kFinerIndexMinBlock);
+// With markSorted, a range whose lines are in code order (by bytes, a code
+// before the longer codes it begins) says so with " sorted" after its end,
+// and the engine halves it to search it.
+std::string MakeFinerIndex(const std::string& table, size_t minBlock = kFinerIndexMinBlock, bool markSorted = false);
 
 }  // namespace dict
