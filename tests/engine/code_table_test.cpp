@@ -181,6 +181,9 @@ TEST_F(CodeTableTest, MalformedFilesFallBackSilently) {
       {"only bad lines", Gbk("ni \r\nnibad\r\n"), "ni 0\r\n", "ni", {}},
       {"index with only a key", Gbk("ni 你\r\n"), "ni", "ni", {}},
       {"index line cut in the next key", Gbk("ni 你\r\n"), "ni 0\r\nn", "ni", {"你"}},
+      // The block's last line ends where the next block begins.
+      {"a block ending inside a line", Gbk("ni 你\r\nni 呢nv 女\r\n"), "ni 0\r\nnv 12\r\n", "ni", {"你", "呢"}},
+      {"the block after it", Gbk("ni 你\r\nni 呢nv 女\r\n"), "ni 0\r\nnv 12\r\n", "nv", {"女"}},
   };
   for (const Case& c : cases) {
     CodeTable.Close();
@@ -430,6 +433,24 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
     Lookup("shv");
     EXPECT_THAT(Candidates(), ElementsAre("漏")) << c.name;
   }
+  // Lines of a prefix the index leaves out between two of its ranges, where
+  // a table in code order has them: the ranges no longer follow each other.
+  std::vector<std::string> between = lines;
+  between.insert(std::find_if(between.begin(), between.end(), [](const std::string& l) { return l.compare(0, 3, "shu") == 0; }),
+                 "shj 漏");
+  TableFiles withBetween = MakeTable(between);
+  std::string index = FinerIndexOf(withBetween, between);
+  size_t shj = index.find("shj ");
+  ASSERT_NE(shj, std::string::npos);
+  index.erase(shj, index.find('\n', shj) + 1 - shj);
+  CodeTable.Close();
+  ASSERT_TRUE(WriteDeviceFile(kTablePath, withBetween.table));
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, withBetween.index));
+  ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", index));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  ASSERT_NE(IndexFiles.finer, nullptr);
+  Lookup("shj");
+  EXPECT_THAT(Candidates(), ElementsAre("漏"));
 }
 
 TEST_F(CodeTableTest, ARangeInCodeOrderIsHalvedToFindACode) {
