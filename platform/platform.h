@@ -77,3 +77,8 @@ bool MeasureBarText(PlatformHandle bar, const char16_t* text, int len, int32_t* 
 bool GetBarTextRoom(PlatformHandle bar, PixelRect* room);
 // Asks the bar to repaint an area of its client area, erasing the background.
 void RepaintBarArea(PlatformHandle bar, const PixelRect& area);
+
+// ---- Feedback --------------------------------------------------------------
+// Tells the user that a key was refused (a letter past the longest
+// spelling): the device's default beep. Nothing else changes.
+void SignalRefusedKey();

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "ime/engine/code_table.h"
 #include "platform/platform.h"
 
 const int kLineTextUnits = 1026;
-const int kCompositionUnits = 16;
-const int kDisplayTextUnits = 1028;
+// The longest spelling (that of sentence input) and its NUL.
+const int kCompositionUnits = kMaxSpellingLetters + 1;
+// Room for the whole row, the LF and the whole composition.
+const int kDisplayTextUnits = kLineTextUnits + kCompositionUnits;
 const int kHitBoxes = 10;
 const int kLabelUnits = 36;
 

@@ -363,7 +363,7 @@ namespace {
 void ForgetSeeks(CCodeTable* t) {
   t->seekStart = t->seekEnd = 0;
   t->seekCode[0] = 0;
-  for (int i = 0; i <= kMaxCodeLetters; ++i) t->seekPos[i] = kSeekUnknown;
+  for (int i = 0; i <= kMaxSpellingLetters; ++i) t->seekPos[i] = kSeekUnknown;
 }
 
 }  // namespace
@@ -681,7 +681,7 @@ bool CCodeTable::OnlyShortCodes(uint32_t from, uint32_t to) {
 bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {
   cursor->line = kNoLine;
   size_t n = 0;
-  while (n < size_t(kMaxCodeLetters) && code[n] != 0) {
+  while (n < size_t(kMaxSpellingLetters) && code[n] != 0) {
     cursor->codeKey[n] = code[n];
     ++n;
   }
@@ -727,7 +727,7 @@ bool CCodeTable::SeekCode(LookupCursor* cursor, const char* code) {
       // The code leaves the remembered one: remember it instead, with the
       // positions of its prefixes that stay valid.
       memcpy(seekCode, key, n + 1);
-      for (size_t k = common + 1; k <= size_t(kMaxCodeLetters); ++k) seekPos[k] = kSeekUnknown;
+      for (size_t k = common + 1; k <= size_t(kMaxSpellingLetters); ++k) seekPos[k] = kSeekUnknown;
     }
     seekPos[n] = found;
   }
@@ -741,10 +741,17 @@ namespace {
 // What one line gives the walk of FillLines.
 enum LineOutcome { kLinePassed, kLineTaken, kLineEndsRun };
 
+// Whether the terminated text has at least n units.
+bool HasUnits(const char16_t* text, int32_t n) {
+  int32_t units = 0;
+  while (units < n && text[units] != 0) ++units;
+  return units >= n;
+}
+
 }  // namespace
 
 int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, int32_t* skip, int32_t max,
-                              bool exact) {
+                              bool exact, int32_t minUnits) {
   if (cursor.line == kNoLine || cursor.rangeStart == kNoLine) return 0;
   const uint32_t end = cursor.rangeEnd;
   const char* key = cursor.codeKey;
@@ -802,7 +809,7 @@ int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, 
         char gbk[kCandidateGbkBytes + 1];
         memcpy(gbk, text, length);
         gbk[length] = 0;
-        if (ConvertCandidate(gbk, converted)) outcome = kLineTaken;
+        if (ConvertCandidate(gbk, converted) && HasUnits(converted, minUnits)) outcome = kLineTaken;
       }
     }
     if (outcome == kLineEndsRun) break;

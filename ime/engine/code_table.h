@@ -12,6 +12,9 @@
 class CCandidateList;
 
 const int kMaxCodeLetters = 15;
+// The longest spelling of sentence input, apostrophes included; the code
+// table looks up codes of up to this many letters.
+const int kMaxSpellingLetters = 63;
 const int kPageLimit = 11;
 
 enum : uint8_t { kFinerUnchecked = 0, kFinerFits, kFinerMisfits };
@@ -140,7 +143,7 @@ struct LookupCursor {
   uint32_t rangeStart;
   uint32_t rangeEnd;
   uint32_t line;
-  char codeKey[kMaxCodeLetters + 1];
+  char codeKey[kMaxSpellingLetters + 1];
 };
 
 // An empty cursor: no block, no line.
@@ -175,8 +178,10 @@ class CCodeTable {
   // With exact only the lines whose code is the code key itself count, and
   // only their first run: lines of longer codes before it are passed over,
   // the first one after it ends the walk (a table sorted by code holds all
-  // of a code's lines there; one ordered by use its commonest).
-  int32_t FillLines(const LookupCursor& cursor, CCandidateList* list, int32_t* skip, int32_t max, bool exact);
+  // of a code's lines there; one ordered by use its commonest). Texts of
+  // fewer than minUnits UTF-16 units are passed over and not counted.
+  int32_t FillLines(const LookupCursor& cursor, CCandidateList* list, int32_t* skip, int32_t max, bool exact,
+                    int32_t minUnits = 0);
   // Appends up to ten follow-on texts of key found in bytes [start, end) of
   // the file.
   void FillAssociations(CCandidateList* list, const char* key, uint32_t start, uint32_t end);
@@ -209,8 +214,8 @@ class CCodeTable {
   // seekCode.
   uint32_t seekStart;
   uint32_t seekEnd;
-  char seekCode[kMaxCodeLetters + 1];
-  uint32_t seekPos[kMaxCodeLetters + 1];
+  char seekCode[kMaxSpellingLetters + 1];
+  uint32_t seekPos[kMaxSpellingLetters + 1];
 };
 
 // Loads the prefix index beside path (its last four characters replaced by

@@ -9,6 +9,7 @@
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/partial_select.h"
 #include "ime/engine/phrase_store.h"
+#include "ime/engine/pinyin_syllables.h"
 #include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
 #include "ime/settings/registry_key.h"
@@ -98,18 +99,29 @@ bool codeHeld = false;
 bool codeSought = false;
 
 // The code's own page under the sentence: as the lookup without it fills it.
+// With partial selection a one-letter syllable ahead of letters whose block
+// is missing still has its words (ohao: 哦 leaves hao). The apostrophes of a
+// spelling ask for a character per run of letters.
 int32_t FillOwnPage(CCandidateList* list, int32_t skip, int32_t max) {
-  if (!codeHeld) return 0;
-  if (Options.partialSelect != 0) return FillWholeList(Engine.cursor, list, skip, max);
-  return codeSought ? CodeTable.FillCandidates(Engine.cursor, list, skip, max) : 0;
+  if (Options.partialSelect != 0) return FillWholeList(Engine.cursor, Engine.codeBuffer, list, skip, max);
+  if (!codeHeld || !codeSought) return 0;
+  char letters[kMaxSpellingLetters + 1];
+  int32_t groups = 1;
+  SpellingLetters(Engine.codeBuffer, sizeof(Engine.codeBuffer), letters, &groups);
+  return CodeTable.FillLines(Engine.cursor, list, &skip, max, false, groups > 1 ? groups : 0);
 }
+
+// The frequency store keys its records by at most 15 letters and cuts
+// longer codes: a longer spelling of sentence input has no record, so it
+// never shares one with its first 15 letters.
+bool Recordable() { return strlen(Engine.codeBuffer) <= size_t(kMaxCodeLetters); }
 
 // On the first page, while frequency adjustment is on, the remembered
 // candidate of the code changes places with the first one. The record is
 // of the code's own candidates, so a word of its leading syllables is never
 // moved.
 void PreferenceStep() {
-  if (Engine.pageOffset != 0 || Options.fourChStop == 0) return;
+  if (Engine.pageOffset != 0 || Options.fourChStop == 0 || !Recordable()) return;
   int32_t n = FreqStore.Lookup(Engine.codeBuffer);
   if (SentenceHeadsPage()) {
     // The code's own candidates begin at index 1, after the sentence.
@@ -124,6 +136,8 @@ void PreferenceStep() {
 }
 
 // Looks the code up afresh; returns the fill result (0 when a step failed).
+// With sentence input the table is asked for the spelling's letters, without
+// its apostrophes.
 int32_t LookupCode() {
   Engine.pageOffset = 0;
   ClearCandidates();
@@ -131,8 +145,13 @@ int32_t LookupCode() {
   int32_t start = -1, end = -1;
   Engine.cursor = NoCursor();
   if (Options.sentence != 0) {
-    codeHeld = IndexFiles.FindPrefixRange(Engine.codeBuffer, &start, &end) && CodeTable.HoldRange(start, end, &Engine.cursor);
-    codeSought = codeHeld && CodeTable.SeekCode(&Engine.cursor, Engine.codeBuffer);
+    char letters[kMaxSpellingLetters + 1];
+    int32_t groups = 1;
+    SpellingLetters(Engine.codeBuffer, sizeof(Engine.codeBuffer), letters, &groups);
+    codeHeld = letters[0] != 0 && IndexFiles.FindPrefixRange(letters, &start, &end) &&
+               CodeTable.HoldRange(start, end, &Engine.cursor);
+    if (!codeHeld) Engine.cursor = NoCursor();
+    codeSought = codeHeld && CodeTable.SeekCode(&Engine.cursor, letters);
     if (Engine.codeBuffer[0] != 0) {
       fill = FillSentencePage(&CandidateList, Engine.codeBuffer, 0, kPageLimit, FillOwnPage);
       PreferenceStep();
@@ -142,7 +161,7 @@ int32_t LookupCode() {
     if (Options.partialSelect != 0) {
       // A code without lines of its own may still have words of its
       // leading syllables in the block.
-      fill = FillWholeList(Engine.cursor, &CandidateList, 0, kPageLimit);
+      fill = FillWholeList(Engine.cursor, Engine.codeBuffer, &CandidateList, 0, kPageLimit);
       PreferenceStep();
     } else if (sought) {
       fill = CodeTable.FillCandidates(Engine.cursor, &CandidateList, 0, kPageLimit);
@@ -161,10 +180,23 @@ int32_t Refill() {
     PreferenceStep();
     return fill;
   }
-  int32_t fill = Options.partialSelect != 0 ? FillWholeList(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit)
+  int32_t fill = Options.partialSelect != 0 ? FillWholeList(Engine.cursor, Engine.codeBuffer, &CandidateList, Engine.pageOffset, kPageLimit)
                                           : CodeTable.FillCandidates(Engine.cursor, &CandidateList, Engine.pageOffset, kPageLimit);
   PreferenceStep();
   return fill;
+}
+
+// How many characters the spelling may hold: 15 letters, or with sentence
+// input 63 letters and apostrophes.
+size_t SpellingLimit() { return size_t(Options.sentence != 0 ? kMaxSpellingLetters : kMaxCodeLetters); }
+
+// A key that cannot go into the spelling: consumed, nothing changes. With
+// sentence input the device sounds its default beep, so that a letter past
+// the limit is never lost without a sign; without it the 16th letter is
+// swallowed silently, as it always was.
+int32_t RefuseKey() {
+  if (Options.sentence != 0) SignalRefusedKey();
+  return 1;
 }
 
 int32_t Tail(int32_t fill) {
@@ -178,6 +210,18 @@ int32_t Tail(int32_t fill) {
 void EmptyCode() {
   Engine.codeBuffer[0] = 0;
   SetCompositionText(Engine.codeBuffer);
+}
+
+// Enter, and with sentence input the blank on a spelling without
+// candidates: the spelling goes out as typed, each character widened to one
+// UTF-16 unit, and the code is emptied.
+int32_t SendAsTyped(char16_t* out) {
+  size_t length = strlen(Engine.codeBuffer);
+  for (size_t i = 0; i <= length; ++i) out[i] = char16_t(static_cast<unsigned char>(Engine.codeBuffer[i]));
+  ClearCandidates();
+  FinishCandidateLine();
+  Engine.codeBuffer[0] = 0;
+  return Tail(LookupCode());
 }
 
 // Selection keys: the candidate index they select, or -1 for another key.
@@ -196,6 +240,12 @@ int32_t Select(int32_t key, int index, char16_t* out) {
   const bool offTheRow = key != ' ' && index >= Line.hitBoxCount;
   if (index >= CandidateList.Count() || offTheRow) {
     if (!composing || key != ' ') return 0;
+    // With sentence input no letter is thrown away: a blank while the code
+    // has no candidate there sends it as typed, as Enter does.
+    if (Options.sentence != 0) {
+      ForgetLearning();
+      return SendAsTyped(out);
+    }
     // A blank while the code has no candidate there discards the code.
     EmptyCode();
     ClearCandidates();
@@ -223,10 +273,13 @@ int32_t Select(int32_t key, int index, char16_t* out) {
     // letters after them stay spelled and are looked up at once. Nothing is
     // recorded, as the word is not one of the code's own.
     size_t length = strlen(Engine.codeBuffer);
+    size_t rest = size_t(cut);
+    // The apostrophe after the part goes with it.
+    while (rest < length && Engine.codeBuffer[rest] == '\'') ++rest;
     LearnPart(out);
-    if (Options.sentence != 0) ShiftSentence(cut);
-    if (size_t(cut) < length) {
-      memmove(Engine.codeBuffer, Engine.codeBuffer + cut, length - size_t(cut) + 1);
+    if (Options.sentence != 0) ShiftSentence(int(rest));
+    if (rest < length) {
+      memmove(Engine.codeBuffer, Engine.codeBuffer + rest, length - rest + 1);
     } else {
       Engine.codeBuffer[0] = 0;
     }
@@ -235,7 +288,9 @@ int32_t Select(int32_t key, int index, char16_t* out) {
   }
   // Recorded whatever 4ChStop says, so the preference is there once it is on;
   // only on the first page, the one the preference applies to.
-  if (index >= 1 && index <= 9 && composing && Engine.pageOffset == 0) FreqStore.Toggle(Engine.codeBuffer, index);
+  if (index >= 1 && index <= 9 && composing && Engine.pageOffset == 0 && Recordable()) {
+    FreqStore.Toggle(Engine.codeBuffer, index);
+  }
   if (composing) LearnWhole(out);
   EmptyCode();
   ClearCandidates();
@@ -283,13 +338,27 @@ int32_t EngineHandleKey(int32_t key, char16_t* out) {
   if (key == kKeyRight || key == kKeyDown) key = '=';
   if (key == '-' || key == '=') return Page(key);
 
-  PageStack.Clear();
+  // The apostrophe separates syllables only within a spelling of sentence
+  // input; otherwise the caller gives it its usual meaning.
   size_t length = strlen(Engine.codeBuffer);
+  if (key == kKeyApostrophe && (Options.sentence == 0 || length == 0)) return 0;
+
+  PageStack.Clear();
   // A key that changes the letters ends a spelling being taken in parts.
-  if ((key >= 'a' && key <= 'z') || key == kKeyBackspace || key == kKeyEscape || key == kKeyEnter) ForgetLearning();
+  if ((key >= 'a' && key <= 'z') || key == kKeyApostrophe || key == kKeyBackspace || key == kKeyEscape ||
+      key == kKeyEnter) {
+    ForgetLearning();
+  }
+  if (key == kKeyApostrophe) {
+    // Only between letters: a second one in a row changes nothing.
+    if (length >= SpellingLimit() || Engine.codeBuffer[length - 1] == '\'') return RefuseKey();
+    Engine.codeBuffer[length] = '\'';
+    Engine.codeBuffer[length + 1] = 0;
+    return Tail(LookupCode());
+  }
   if (key >= 'a' && key <= 'z') {
-    // A 16th letter is swallowed and changes nothing.
-    if (length >= size_t(kMaxCodeLetters)) return 1;
+    // A letter past the limit changes nothing.
+    if (length >= SpellingLimit()) return RefuseKey();
     Engine.codeBuffer[length] = char(key);
     Engine.codeBuffer[length + 1] = 0;
     return Tail(LookupCode());
@@ -306,11 +375,7 @@ int32_t EngineHandleKey(int32_t key, char16_t* out) {
       FinishCandidateLine();
       return 0;
     }
-    if (key == kKeyEnter) {
-      for (size_t i = 0; i <= length; ++i) out[i] = char16_t(static_cast<unsigned char>(Engine.codeBuffer[i]));
-      ClearCandidates();
-      FinishCandidateLine();
-    }
+    if (key == kKeyEnter) return SendAsTyped(out);
     Engine.codeBuffer[0] = 0;
     return Tail(LookupCode());
   }

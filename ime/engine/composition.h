@@ -17,6 +17,9 @@ enum : int32_t {
   kKeyUp = 38,
   kKeyRight = 39,
   kKeyDown = 40,
+  // The apostrophe typed between syllables while sentence input is on. It
+  // is no character code, so it never takes the paging meaning of 39.
+  kKeyApostrophe = 0x10027,
 };
 
 // Page sizes already passed, as digit characters, so "-" can go back.
@@ -40,7 +43,9 @@ class CPageStack {
 // in Wine's struct imc): the unload and the tests reset it through
 // ResetEngineState, never field by field.
 struct EngineState {
-  char codeBuffer[kMaxCodeLetters + 1];  // the composition: at most 15 letters
+  // The composition: at most 15 letters, or with sentence input
+  // kMaxSpellingLetters letters and apostrophes.
+  char codeBuffer[kMaxSpellingLetters + 1];
   int32_t pageOffset;  // matching lines before the current page
   int32_t shownCount;  // candidates the line showed, 0 once the page holds the code's last ones
   LookupCursor cursor;  // where the last lookup left the code's lines; paging reads on from it
@@ -55,9 +60,11 @@ extern EngineState Engine;
 // the page stack too.
 void ResetEngineState();
 
-const int kEngineOutputUnits = 34;
+// Room for the longest spelling sent as typed, and its NUL.
+const int kEngineOutputUnits = kMaxSpellingLetters + 3;
 
-// Handles one key code; out (>= 32 units) receives the text to commit.
+// Handles one key code; out (kEngineOutputUnits units) receives the text to
+// commit.
 // Returns non-zero when the key was consumed. Paging keys while follow-on
 // words are shown (empty code) dismiss them and are not consumed.
 int32_t EngineHandleKey(int32_t key, char16_t* out);

@@ -95,29 +95,81 @@ bool BeginsPinyinSyllable(const char* letters, size_t length) {
   return i < kSyllableCount && strncmp(letters, kSyllables[i], length) == 0;
 }
 
-int FindSyllableCuts(const char* code, int32_t* lengths) {
+namespace {
+
+const char kApostrophe = '\'';
+
+// Whether code[from..to) holds no apostrophe.
+bool LettersOnly(const char* code, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    if (code[i] == kApostrophe) return false;
+  }
+  return true;
+}
+
+// The cuts of the first limit characters of code, none shorter than
+// shortest. Apostrophes are boundaries that every reading keeps.
+int FindCuts(const char* code, size_t limit, size_t shortest, int32_t* lengths) {
   size_t n = 0;
-  while (n < size_t(kMaxCodeLetters) && code[n] != 0) ++n;
+  while (n < limit && code[n] != 0) ++n;
   // whole[b]: code[0..b) reads as whole syllables.
   // rest[b]: code[b..n) reads as syllables, the last possibly incomplete.
-  bool whole[kMaxCodeLetters + 1] = {};
-  bool rest[kMaxCodeLetters + 1] = {};
+  bool whole[kMaxSpellingLetters + 1] = {};
+  bool rest[kMaxSpellingLetters + 1] = {};
   whole[0] = true;
   for (size_t b = 1; b <= n; ++b) {
+    if (code[b - 1] == kApostrophe) {
+      whole[b] = whole[b - 1];
+      continue;
+    }
     for (size_t a = b > kLongestSyllable ? b - kLongestSyllable : 0; a < b && !whole[b]; ++a) {
-      whole[b] = whole[a] && IsPinyinSyllable(code + a, b - a);
+      whole[b] = whole[a] && LettersOnly(code, a, b) && IsPinyinSyllable(code + a, b - a);
     }
   }
   rest[n] = true;
   for (size_t b = n; b-- > 0;) {
-    rest[b] = BeginsPinyinSyllable(code + b, n - b);
+    if (code[b] == kApostrophe) {
+      rest[b] = rest[b + 1];
+      continue;
+    }
+    rest[b] = LettersOnly(code, b, n) && BeginsPinyinSyllable(code + b, n - b);
     for (size_t e = b + 1; e <= n && e - b <= kLongestSyllable && !rest[b]; ++e) {
-      rest[b] = rest[e] && IsPinyinSyllable(code + b, e - b);
+      rest[b] = rest[e] && LettersOnly(code, b, e) && IsPinyinSyllable(code + b, e - b);
     }
   }
+  // The last letter: a cut leaves at least one letter after it.
+  size_t last = n;
+  while (last > 0 && code[last - 1] == kApostrophe) --last;
   int count = 0;
-  for (size_t b = n; b-- > 2;) {
+  for (size_t b = last; b-- > shortest;) {
+    if (code[b - 1] == kApostrophe) continue;
     if (whole[b] && rest[b] && count < kMaxSplitPoints) lengths[count++] = int32_t(b);
   }
   return count;
+}
+
+}  // namespace
+
+size_t SpellingLetters(const char* code, size_t length, char* letters, int32_t* groups) {
+  size_t n = 0;
+  int32_t runs = 1;
+  bool apart = false;  // an apostrophe since the last letter
+  for (size_t i = 0; i < length && code[i] != 0 && n < size_t(kMaxSpellingLetters); ++i) {
+    if (code[i] == kApostrophe) {
+      apart = n > 0;
+      continue;
+    }
+    if (apart) ++runs;
+    apart = false;
+    letters[n++] = code[i];
+  }
+  letters[n] = 0;
+  *groups = runs;
+  return n;
+}
+
+int FindSyllableCuts(const char* code, int32_t* lengths) { return FindCuts(code, size_t(kMaxCodeLetters), 2, lengths); }
+
+int FindSpellingCuts(const char* code, int32_t* lengths) {
+  return FindCuts(code, size_t(kMaxSpellingLetters), 1, lengths);
 }

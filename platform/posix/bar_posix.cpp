@@ -10,6 +10,7 @@ struct FakeBar {
   int32_t clientHeight = kFakeBarClientHeight;
   int32_t (*glyphWidth)(char16_t) = nullptr;
   std::vector<PixelRect> repaints;
+  int refusedKeys = 0;
 };
 
 FakeBar& TheBar() {
@@ -28,6 +29,7 @@ void ResetFakeBar() {
   TheBar().clientHeight = kFakeBarClientHeight;
   TheBar().glyphWidth = nullptr;
   TheBar().repaints.clear();
+  TheBar().refusedKeys = 0;
 }
 
 void SetFakeBarGlyphWidth(int32_t (*width)(char16_t unit)) { TheBar().glyphWidth = width; }
@@ -40,6 +42,10 @@ void SetFakeBarClientSize(int32_t width, int32_t height) {
 const std::vector<PixelRect>& FakeBarRepaints() { return TheBar().repaints; }
 
 void ClearFakeBarRepaints() { TheBar().repaints.clear(); }
+
+int FakeRefusedKeySignals() { return TheBar().refusedKeys; }
+
+void SignalRefusedKey() { ++TheBar().refusedKeys; }
 
 bool MeasureBarText(PlatformHandle bar, const char16_t* text, int len, int32_t* width, int32_t* height) {
   if (!IsFakeBar(bar) || text == nullptr || len < 0) return false;

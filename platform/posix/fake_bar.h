@@ -28,3 +28,5 @@ void SetFakeBarClientSize(int32_t width, int32_t height);
 // The areas asked to be repainted since the last reset or clear, in order.
 const std::vector<PixelRect>& FakeBarRepaints();
 void ClearFakeBarRepaints();
+// How many keys were signalled as refused since the last reset.
+int FakeRefusedKeySignals();

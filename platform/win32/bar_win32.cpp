@@ -68,3 +68,5 @@ void RepaintBarArea(PlatformHandle bar, const PixelRect& area) {
   RECT r = {area.left, area.top, area.right, area.bottom};
   InvalidateRect(static_cast<HWND>(bar), &r, TRUE);
 }
+
+void SignalRefusedKey() { MessageBeep(MB_OK); }

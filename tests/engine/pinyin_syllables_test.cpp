@@ -80,4 +80,60 @@ TEST(PinyinSyllables, OnlyTheFirstFifteenLettersAreRead) {
   EXPECT_THAT(Cuts("wowowowowowowow"), ElementsAreArray({14, 12, 10, 8, 6, 4, 2}));
 }
 
+std::vector<int32_t> SpellingCuts(const std::string& code) {
+  int32_t lengths[kMaxSplitPoints];
+  int n = FindSpellingCuts(code.c_str(), lengths);
+  return std::vector<int32_t>(lengths, lengths + n);
+}
+
+std::vector<int32_t> EvenLengths(int32_t from, int32_t to) {
+  std::vector<int32_t> v;
+  for (int32_t b = from; b >= to; b -= 2) v.push_back(b);
+  return v;
+}
+
+TEST(PinyinSyllables, SpellingCutsKeepApostrophesAndOneLetterParts) {
+  std::string longest;  // 63 letters
+  while (longest.size() < 63) longest += "wo";
+  longest.resize(63);
+  struct {
+    std::string code;
+    std::vector<int32_t> cuts;
+  } cases[] = {
+      {"odemingwei", {7, 3, 1}},  // o|de|ming|wei: the part o too
+      {"ebu", {1}},
+      {"aoyun", {4, 2, 1}},       // ao|yu|n..., ao|yun or a|o|yun, a|oyun
+      {"xian", {3, 2}},
+      {"xi'an", {4, 2}},          // xi|a|n... and xi|an; a part ends before its apostrophe
+      {"xia'n", {3, 2}},          // xia|n..., xi|a|n...
+      {"xi'an'men", {8, 5, 2}},
+      {"xi'", {}},                // nothing after the apostrophe yet
+      {"x'ian", {}},              // x is no syllable
+      {"xi''an", {5, 2}},
+      {"wobv", {}},
+      {longest, EvenLengths(62, 2)},
+      {longest + "wo", EvenLengths(62, 2)},  // only the first 63 characters are read
+  };
+  for (const auto& c : cases) EXPECT_THAT(SpellingCuts(c.code), ElementsAreArray(c.cuts)) << c.code;
+}
+
+TEST(PinyinSyllables, SpellingLettersDropTheApostrophesAndCountTheRuns) {
+  struct {
+    const char* code;
+    size_t length;
+    const char* letters;
+    int32_t groups;
+  } cases[] = {
+      {"xi'an", 5, "xian", 2}, {"xi'an", 2, "xi", 1}, {"xi'", 3, "xi", 1},
+      {"a'o'e", 5, "aoe", 3},  {"xi''an", 6, "xian", 2}, {"", 0, "", 1},
+  };
+  for (const auto& c : cases) {
+    char letters[kMaxSpellingLetters + 1];
+    int32_t groups = 0;
+    EXPECT_EQ(SpellingLetters(c.code, c.length, letters, &groups), strlen(c.letters)) << c.code;
+    EXPECT_STREQ(letters, c.letters) << c.code;
+    EXPECT_EQ(groups, c.groups) << c.code;
+  }
+}
+
 }  // namespace

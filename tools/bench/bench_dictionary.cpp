@@ -275,6 +275,7 @@ bool BenchEngine::Open() {
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"4ChOnly", kRegDword, on);
   const std::string off("\x00\x00\x00\x00", 4);
   FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"PartialSelect", kRegDword, partialSelect ? on : off);
+  FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"Sentence", kRegDword, sentence ? on : off);
   LoadEngineModule();
   converter.Create();
   converter.SetCodePage(936);

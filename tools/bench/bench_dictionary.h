@@ -43,7 +43,8 @@ bool InstallBenchDictionary(const BenchDictionary& dict, const std::string& root
 
 // The engine as the SIP window runs it over the installed dictionary:
 // 4ChStop and 4ChOnly on in the settings key, PartialSelect as partialSelect
-// says (off unless set, so that the figures compare with the engine before it), the module loaded (association
+// and Sentence as sentence say (off unless set, so that the figures compare
+// with the engine before them), the module loaded (association
 // index and frequency file), a converter, the native fake bar, the table
 // opened, the code emptied and the options read.
 class BenchEngine {
@@ -53,6 +54,7 @@ class BenchEngine {
 
   CTextConverter converter;
   bool partialSelect = false;
+  bool sentence = false;
 };
 
 // Removes a folder made by MakeTempRoot with everything in it.

@@ -169,7 +169,7 @@ size_t Length16(const char16_t* s, size_t limit) {
 // What must hold whenever control is back in the message loop.
 void CheckEngineState(const char16_t* out) {
   Check(Length16(out, kEngineOutputUnits) < size_t(kEngineOutputUnits), "committed text unterminated");
-  Check(strnlen(Engine.codeBuffer, sizeof(Engine.codeBuffer)) <= size_t(kMaxCodeLetters), "code longer than 15 letters");
+  Check(strnlen(Engine.codeBuffer, sizeof(Engine.codeBuffer)) <= size_t(kMaxSpellingLetters), "code longer than 63 letters");
   Check(CandidateList.Count() >= 0 && CandidateList.Count() <= kPageLimit, "more than a page of candidates");
   Check(Line.hitBoxCount >= 0 && Line.hitBoxCount <= kHitBoxes, "hit box count out of range");
   for (int i = 0; i < Line.hitBoxCount; ++i) {
@@ -290,15 +290,26 @@ bool IsWordOfPart(const std::u16string& candidate, const std::string& part) {
   return false;
 }
 
+// The letters of a spelling, without the apostrophes between its syllables.
+std::string LettersOf(const std::string& spelling) {
+  std::string letters;
+  for (char c : spelling) {
+    if (c != '\'') letters += c;
+  }
+  return letters;
+}
+
 void CheckCandidatesOfCode() {
   if (Engine.codeBuffer[0] == 0) return;
   for (int i = 0; i < CandidateList.Count(); ++i) {
     int32_t cut = CandidateCut(i);
     if (cut > 0) {
-      Check(size_t(cut) < strlen(Engine.codeBuffer) && IsWordOfPart(CandidateText(i), std::string(Engine.codeBuffer, size_t(cut))),
+      Check(size_t(cut) < strlen(Engine.codeBuffer) &&
+                IsWordOfPart(CandidateText(i), LettersOf(std::string(Engine.codeBuffer, size_t(cut)))),
             "a word of the leading letters that no line of them has");
     } else {
-      Check(IsCandidateOf(CandidateText(i), Engine.codeBuffer), "a candidate that no line of the code has");
+      Check(IsCandidateOf(CandidateText(i), LettersOf(Engine.codeBuffer).c_str()),
+            "a candidate that no line of the code has");
     }
   }
 }
