@@ -152,8 +152,19 @@ void DispatchShiftedKey(KeyStroke stroke) {
   if (Options.curfollow) FollowCaret();
 }
 
+// With sentence input the apostrophe typed within a spelling separates its
+// syllables, in either punctuation mode; the engine leaves it alone when no
+// code is spelled, and it then has its usual meaning. True when it was taken.
+bool SeparateSyllables(const KeyStroke& stroke) {
+  if (Options.sentence == 0 || Panel.englishMode != 0 || stroke.ch != kApostrophe || stroke.vk == VK_RIGHT) return false;
+  char16_t out[kEngineOutputUnits] = {};
+  return EngineHandleKey(kKeyApostrophe, out) != 0;
+}
+
 void DispatchKey(KeyStroke stroke) {
-  if (Panel.chinesePunct == 1 && stroke.ch == kApostrophe && stroke.vk != VK_RIGHT) {
+  if (SeparateSyllables(stroke)) {
+    // Nothing is sent: the apostrophe is part of the spelling.
+  } else if (Panel.chinesePunct == 1 && stroke.ch == kApostrophe && stroke.vk != VK_RIGHT) {
     // Before the mode test: quotation marks alternate in English mode too.
     const char16_t mark = Panel.quoteOpen == 1 ? kLeftQuote : kRightQuote;
     Panel.quoteOpen = Panel.quoteOpen == 1 ? 0 : 1;
