@@ -55,6 +55,9 @@ bool GetBarTextRoom(PlatformHandle bar, PixelRect* room) {
 
 void RepaintBarArea(PlatformHandle, const PixelRect&) {}
 
+// A refused key would beep on the device; the probe has no sound to make.
+void SignalRefusedKey() {}
+
 extern "C" {
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
