@@ -127,7 +127,7 @@ bool CommitsSpellingFirst(char16_t ch) {
 void CommitSpellingBeforeMark() {
   // Each commit shortens the code (a word of its leading syllables leaves
   // the rest spelled), so this ends; the bound only makes that plain.
-  for (int round = 0; round <= kMaxCodeLetters && Engine.codeBuffer[0] != 0; ++round) {
+  for (int round = 0; round <= kMaxSpellingLetters && Engine.codeBuffer[0] != 0; ++round) {
     char16_t out[kEngineOutputUnits] = {};
     // The blank commits the first candidate; Enter the letters of a
     // spelling that has none.
