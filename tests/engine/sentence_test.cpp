@@ -210,6 +210,8 @@ TEST_F(SentenceTest, DefaultDictionarySentencesFirst) {
   InstallDefault();
   const SentenceCase cases[] = {
       {"jintiantianqi", {"今天天气"}, "今天天气"},
+      {"jintiantianqihenhao", {"今天天气很好"}, "今天天气很好"},
+      {"womenqugongyuansanbuba", {"我们去公园散步吧"}, "我们去公园散步吧"},
       {"womenqugongyuan", {"我们去公园", "我们"}, "我们去公园"},
       {"feijiqifei", {"飞机起飞", "飞机"}, "飞机起飞"},
       // The sentence is one word, the code's own first: shown once.
