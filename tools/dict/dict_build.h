@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,11 +55,28 @@ struct SourceSet {
   std::vector<SourceWord> words;
   // Corpus counts of words and characters; when empty, the counts of words.
   std::unordered_map<std::string, double> counts;
+  // The counts' part-of-speech tags (nr, ns, ...), where known.
+  std::unordered_map<std::string, std::string> tags;
+  // A reference dictionary's words, readings and variant marks (may be empty).
+  std::map<std::string, ReferenceWord> reference;
   // Every reading of each character, commonest first.
   std::map<std::string, std::vector<std::string>> readings;
   // Weights of each character's readings, and of phrases.
   std::map<std::string, std::map<std::string, double>> weights;
   std::map<std::string, std::vector<PhraseReading>> phrases;
+};
+
+// How many texts of two or more characters each rule of the vocabulary
+// phase kept out or brought in.
+struct Attestation {
+  size_t unattested = 0;    // no usage frequency in any source
+  size_t names = 0;         // a name or place counted by the corpus alone, and rarely
+  size_t fragments = 0;     // a word and a particle, measure word or adverb, one source only
+  size_t misspellings = 0;  // one source only, one character off a far commoner homophone
+  size_t variants = 0;      // the reference names it only a variant or error of another text
+  size_t readings = 0;      // readings dropped: a syllable its character is never read with
+  size_t unreadable = 0;    // texts left without any reading
+  size_t fromReference = 0; // texts that only the reference dictionary attests, kept at a modest weight
 };
 
 struct BuildResult {
@@ -73,6 +91,9 @@ struct BuildResult {
   std::string largestBlockKey;
   size_t words = 0;       // words of two or more characters kept
   size_t unattested = 0;  // words of the lists left out for want of a usage frequency
+  Attestation attestation;
+  // Every text's readings (GBK text -> syllables), for CheckFirstSyllables.
+  std::map<std::string, std::vector<std::vector<std::string>>> readingsOf;
   std::vector<ListedEntry> listing;  // with BuildOptions::keepListing
 };
 
@@ -85,6 +106,7 @@ struct VocabularyWord {
   std::string gbk;
   std::vector<std::string> syllables;  // canonical toneless
   double freq;                         // on the combined scale (per million)
+  bool fromReference = false;          // attested by the reference dictionary alone
 };
 
 // A character under one of its readings.
@@ -100,7 +122,9 @@ struct Vocabulary {
   std::vector<CharacterReading> characters;
   std::map<std::string, std::string> mainReading;  // GBK character -> its commonest reading
   std::map<std::string, double> charFreq;           // GBK character -> frequency over all its readings
+  std::map<std::string, std::set<std::string>> readingsOf;  // GBK character -> every reading any source gives it
   size_t unattested = 0;
+  Attestation attestation;
 };
 
 // Combines the sources: a word is kept when a list with usage frequencies
@@ -110,6 +134,10 @@ struct Vocabulary {
 // left out. Every GBK character with a reading is kept.
 Vocabulary CollectVocabulary(const SourceSet& sources);
 
+// Every text's readings: the words' readings and every reading of each
+// character (GBK text -> syllables, one per character).
+std::map<std::string, std::vector<std::vector<std::string>>> TextReadingsOf(const Vocabulary& vocabulary);
+
 // ---- Phase 2: entries --------------------------------------------------------
 
 struct Entry {
@@ -118,6 +146,12 @@ struct Entry {
   double freq;
   double tie;         // orders entries of equal frequency (a source weight)
   bool abbreviation;  // the code is the initials, not a spelling of the text
+  // Of initials: each letter is the whole initial of its syllable (s for
+  // san, not for shan).
+  bool exactInitials = false;
+  // A word only the reference dictionary attests: rare by its modest
+  // frequency, but kept in place among its code's first entries.
+  bool fromReference = false;
 };
 
 // Gathers entries, keeping one per (code, text): the highest frequency, and
@@ -125,7 +159,7 @@ struct Entry {
 // a-z are dropped; lve/nve spellings are added as lue/nue too.
 class EntryCollector {
  public:
-  void Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation);
+  void Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials = false);
   // Every word under its full spelling(s).
   void AddWords(const Vocabulary& vocabulary);
   // Every character under each reading, and (with abbreviations) under the
@@ -144,8 +178,10 @@ class EntryCollector {
 // ---- Phase 3: order ----------------------------------------------------------
 
 // Candidate order: by code; within a code the spellings first, then the
-// abbreviations, each most frequent first. An abbreviated code keeps only
-// its perCode most frequent words.
+// abbreviations, each most frequent first, except that the first page of an
+// abbreviated code of two or more letters shows the commonest words whose
+// initials are exactly its letters (散步 under sb, among 设备 and 身边). An
+// abbreviated code keeps only its perCode most frequent words.
 std::vector<Entry> OrderEntries(std::vector<Entry> entries, int perCode);
 
 // ---- Phase 4: associations ---------------------------------------------------

@@ -4,6 +4,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/dict/dict_text.h"
+
 namespace dict {
 namespace {
 
@@ -368,6 +370,56 @@ CheckResult CheckDictionary(const std::string& table, const std::string& prefixI
   } catch (const CheckFailure& f) {
     result.ok = false;
     result.message = f.message;
+  }
+  return result;
+}
+
+namespace {
+
+bool BeginsWith(const std::string& code, const std::string& reading) {
+  if (code.compare(0, reading.size(), reading) == 0) return true;
+  if (reading != "lve" && reading != "nve") return false;
+  return code.compare(0, 3, reading.substr(0, 1) + "ue") == 0;
+}
+
+// The code spells the reading from its first syllable on, or is its initials.
+bool UnderReading(const std::string& code, const std::vector<std::string>& reading) {
+  if (reading.empty() || reading[0].empty()) return false;
+  if (BeginsWith(code, reading[0])) return true;
+  if (code.size() != reading.size()) return false;
+  for (size_t i = 0; i < code.size(); ++i)
+    if (reading[i].empty() || reading[i][0] != code[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+CheckResult CheckFirstSyllables(const std::string& table, const TextReadings& readingsOf, const std::string& tableName) {
+  CheckResult result;
+  size_t line = 0;
+  for (size_t pos = 0; pos < table.size();) {
+    size_t end = table.find('\n', pos);
+    if (end == std::string::npos) end = table.size();
+    std::string text = table.substr(pos, end - pos);
+    size_t start = pos;
+    pos = end + 1;
+    ++line;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    size_t blank = text.find(' ');
+    if (blank == std::string::npos) continue;  // not an entry: the other checks judge it
+    std::string code = text.substr(0, blank);
+    auto it = readingsOf.find(text.substr(blank + 1));
+    if (it == readingsOf.end()) continue;
+    bool ok = false;
+    for (const std::vector<std::string>& r : it->second) ok = ok || UnderReading(code, r);
+    if (!ok) {
+      std::string utf8;
+      if (!GbkToUtf8(text.substr(blank + 1), &utf8)) utf8 = "(not GBK)";
+      result.ok = false;
+      result.message = tableName + " line " + std::to_string(line) + " (byte " + std::to_string(start) +
+                       "): an entry lies under a first syllable its text is never read with: \"" + code + "\" " + utf8;
+      return result;
+    }
   }
   return result;
 }

@@ -2,7 +2,9 @@
 // finer index against what the engine relies on when it reads them.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace dict {
 
@@ -22,5 +24,14 @@ CheckResult CheckDictionary(const std::string& table, const std::string& prefixI
 // letters. An index with no range line is valid (it bounds nothing).
 CheckResult CheckFinerIndex(const std::string& table, const std::string& finerIndex, const std::string& tableName = "Total_MB.txt",
                             const std::string& finerName = "Total_MB.id3");
+
+// Every line of the table lies under a reading of its text: its code
+// begins with the first syllable of one of the text's readings (lue and nue
+// standing for lve and nve), or it is that reading's initials, one letter
+// per syllable. readingsOf maps each text (GBK) to its readings, each a
+// list of syllables, one per character; a text it lacks cannot be judged
+// and passes.
+typedef std::map<std::string, std::vector<std::vector<std::string>>> TextReadings;
+CheckResult CheckFirstSyllables(const std::string& table, const TextReadings& readingsOf, const std::string& tableName = "Total_MB.txt");
 
 }  // namespace dict

@@ -35,13 +35,13 @@ std::vector<std::string> Spellings(const std::vector<std::string>& syllables) {
 
 }  // namespace
 
-void EntryCollector::Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation) {
+void EntryCollector::Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials) {
   if (!IsCode(code)) return;
   std::string key = code + '\0' + gbk;
   auto it = index_.find(key);
   if (it == index_.end()) {
     index_.emplace(key, entries_.size());
-    entries_.push_back(Entry{code, gbk, freq, tie, abbreviation});
+    entries_.push_back(Entry{code, gbk, freq, tie, abbreviation, exactInitials});
     return;
   }
   Entry& e = entries_[it->second];
@@ -55,11 +55,15 @@ void EntryCollector::Add(const std::string& code, const std::string& gbk, double
     e.freq = freq;
     e.tie = tie;
   }
+  e.exactInitials = e.exactInitials || exactInitials;
 }
 
 void EntryCollector::AddWords(const Vocabulary& vocabulary) {
   for (const VocabularyWord& w : vocabulary.words)
-    for (const std::string& code : Spellings(w.syllables)) Add(code, w.gbk, w.freq, 0, false);
+    for (const std::string& code : Spellings(w.syllables)) {
+      Add(code, w.gbk, w.freq, 0, false);
+      entries_[index_[code + '\0' + w.gbk]].fromReference = w.fromReference;
+    }
 }
 
 void EntryCollector::AddCharacters(const Vocabulary& vocabulary, bool abbreviations) {
@@ -88,11 +92,13 @@ void EntryCollector::AddInitials(const Vocabulary& vocabulary, int mostFrequent)
   for (const VocabularyWord& w : vocabulary.words) {
     if (w.syllables.size() < 2 || w.freq < threshold) continue;
     std::string initials, full;
+    bool exact = true;
     for (const std::string& s : w.syllables) {
       initials += s[0];
       full += s;
+      exact = exact && !(s.size() > 1 && s[1] == 'h' && (s[0] == 'z' || s[0] == 'c' || s[0] == 's'));
     }
-    if (initials != full) Add(initials, w.gbk, w.freq, 0, true);
+    if (initials != full) Add(initials, w.gbk, w.freq, 0, true, exact);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/dict/dict_sources.h"
 
+#include <cctype>
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,81 @@ void AddPhraseReading(const std::string& text, const std::string& code, double w
   list.push_back(PhraseReading{syllables, weight});
 }
 
+// "zhang4 hao4" (a tone digit after each syllable, u: for ü, r5 for the
+// r of erhua) as canonical toneless syllables; false for a reading with a
+// syllable that is not pinyin (a Latin letter, a digit).
+bool NumberedSyllables(const std::string& reading, std::vector<std::string>* out) {
+  std::istringstream in(reading);
+  std::string s;
+  while (in >> s) {
+    if (s.size() < 2 || s.back() < '1' || s.back() > '5') return false;
+    s.pop_back();
+    std::string code;
+    for (size_t i = 0; i < s.size(); ++i) {
+      char c = s[i];
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      if (c == 'u' && i + 1 < s.size() && s[i + 1] == ':') {
+        code += 'v';
+        ++i;
+      } else if (c >= 'a' && c <= 'z') {
+        code += c;
+      } else {
+        return false;
+      }
+    }
+    if (code == "r") code = "er";
+    out->push_back(CanonicalSyllable(code));
+  }
+  return !out->empty();
+}
+
+// A definition that only names the text a variant or an erroneous form of
+// another ("variant of 账[zhang4]", "old variant of ...", "erroneous variant
+// of ...", "(archaic) variant of ...").
+bool IsVariantDefinition(const std::string& d) {
+  size_t at = 0;
+  if (d.compare(0, 1, "(") == 0) {
+    size_t close = d.find(") ");
+    if (close != std::string::npos && close < 20) at = close + 2;
+  }
+  // At most one word before "variant of".
+  size_t v = d.find("variant of ", at);
+  if (v != std::string::npos && v - at <= 24 && std::count(d.begin() + long(at), d.begin() + long(v), ' ') <= 1 &&
+      (v == at || d[v - 1] == ' '))
+    return true;
+  return d.compare(at, 10, "erroneous ") == 0 || d.compare(at, 15, "misspelling of ") == 0;
+}
+
+// True when every character of the UTF-8 text is a CJK ideograph (U+3400
+// to U+9FFF).
+bool AllIdeographs(const std::string& text) {
+  if (text.empty() || text.size() % 3 != 0) return false;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    unsigned char a = static_cast<unsigned char>(text[i]), b = static_cast<unsigned char>(text[i + 1]);
+    if (a < 0xE3 || a > 0xE9 || (a == 0xE3 && b < 0x90)) return false;
+  }
+  return true;
+}
+
+// A definition of a person or a place: "Wang Hongwen (1935-1992), ...",
+// "Xuyong county in Luzhou", "surname Wang", "see 渝中區|渝中区[...]".
+bool IsNameDefinition(const std::string& definition) {
+  std::string d = definition;
+  for (char& c : d)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  static const char* const kMarks[] = {"county",  "district", " city",     "province", "prefecture", " town",  "village",
+                                       " river",  "mountain", " lake",     "island",   "peninsula",  "capital", " state",
+                                       "region",  "dynasty",  "surname",   "emperor",  " king ",     "queen",   "(c. ",
+                                       " bc)",    "name",     "general",   "poet",     "writer",     "painter", "politician",
+                                       "author",  "novel",    "character", "founder",  "minister",   "prince",  "temple"};
+  for (const char* m : kMarks)
+    if (d.find(m) != std::string::npos) return true;
+  for (size_t i = d.find('('); i != std::string::npos; i = d.find('(', i + 1))
+    if (i + 3 < d.size() && isdigit((unsigned char)d[i + 1]) && isdigit((unsigned char)d[i + 2]) && isdigit((unsigned char)d[i + 3]))
+      return true;
+  return d.compare(0, 4, "see ") == 0;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, const std::string& what) {
@@ -302,7 +378,8 @@ std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const st
   return weights;
 }
 
-std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path) {
+std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path,
+                                                         std::unordered_map<std::string, std::string>* tags) {
   std::string text = ReadWholeFile(path, "corpus counts");
   std::unordered_map<std::string, double> counts;
   size_t line = 0;
@@ -322,10 +399,54 @@ std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path
       throw SourceError(Where(path, line) + "the count \"" + count + "\" is not a whole number");
     std::string word = lineText.substr(0, blank);
     if (Utf16Length(word) < 1) throw SourceError(Where(path, line) + "the word is not UTF-8 text");
-    double& slot = counts[word];
-    slot = std::max(slot, std::stod(count));
+    double value = std::stod(count);
+    auto it = counts.find(word);
+    if (it != counts.end() && it->second >= value) continue;
+    counts[word] = value;
+    if (tags != nullptr) (*tags)[word] = countEnd == std::string::npos ? std::string() : lineText.substr(countEnd + 1);
   }
   return counts;
+}
+
+std::map<std::string, ReferenceWord> ReadReferenceDictionary(const std::string& path) {
+  std::string text = ReadWholeFile(path, "reference dictionary");
+  const std::string marker = "export default";
+  size_t at = text.find(marker);
+  if (at == std::string::npos) throw SourceError(Where(path, 1) + "no \"" + marker + "\" object");
+  nlohmann::json doc = nlohmann::json::parse(text.begin() + long(at + marker.size()), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("all") || !doc["all"].is_array())
+    throw SourceError(Where(path, 1) + "expected {\"all\": [[traditional, simplified, reading, definitions, ...], ...]}");
+  std::map<std::string, ReferenceWord> words;
+  size_t index = 0;
+  for (const nlohmann::json& e : doc["all"]) {
+    ++index;
+    if (!e.is_array() || e.size() < 4 || !e[1].is_string() || !e[2].is_string() || !(e[3].is_string() || e[3].is_array()))
+      throw SourceError(path + ": entry " + std::to_string(index) + ": expected [traditional, simplified, reading, definitions, ...]");
+    std::string simplified = e[1].get<std::string>();
+    std::string reading = e[2].get<std::string>();
+    std::vector<std::string> syllables;
+    // Chinese characters only (no 421, no AA制, no ㄅㄧㄤˋ).
+    if (!AllIdeographs(simplified)) continue;
+    if (!NumberedSyllables(reading, &syllables) || Utf8Chars(simplified).size() != syllables.size()) continue;
+    std::vector<std::string> definitions;
+    if (e[3].is_string()) definitions.push_back(e[3].get<std::string>());
+    for (const nlohmann::json& d : e[3])
+      if (d.is_string()) definitions.push_back(d.get<std::string>());
+    bool variant = !definitions.empty(), nameLike = false;
+    for (const std::string& d : definitions) {
+      variant = variant && IsVariantDefinition(d);
+      nameLike = nameLike || IsNameDefinition(d);
+    }
+    ReferenceWord& w = words[simplified];
+    if (std::find(w.readings.begin(), w.readings.end(), syllables) == w.readings.end()) w.readings.push_back(syllables);
+    // A capital letter begins the reading of a proper name (Wei1 xin4 微信,
+    // Wang2 Hong2 wen2 王洪文): a word of everyday use unless a definition
+    // names a person or a place.
+    bool proper = !reading.empty() && reading[0] >= 'A' && reading[0] <= 'Z';
+    if (!proper || !nameLike) w.common = true;
+    w.variant = w.variant && variant;
+  }
+  return words;
 }
 
 }  // namespace dict

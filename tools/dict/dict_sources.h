@@ -47,8 +47,23 @@ std::map<std::string, std::map<std::string, double>> ReadReadingWeights(const st
                                                                         std::map<std::string, std::vector<PhraseReading>>* phrases = nullptr);
 
 // jieba dict.txt: "word count [tag]" lines. Result: word (or character) ->
-// its corpus count.
-std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path);
+// its corpus count. With tags given, each word's part-of-speech tag goes
+// there (nr a person's name, ns a place, ...; the tag of its highest count).
+std::unordered_map<std::string, double> ReadCorpusCounts(const std::string& path,
+                                                         std::unordered_map<std::string, std::string>* tags = nullptr);
+
+// What a reference dictionary says about one simplified text.
+struct ReferenceWord {
+  std::vector<std::vector<std::string>> readings;  // canonical toneless syllables, one per character
+  bool common = false;   // some entry is a common word (its reading in lower case), not only a name
+  bool variant = true;   // every entry only names it a variant or an erroneous form of another text
+};
+
+// cc-cedict's data/all.js: `export default {"all":[[traditional, simplified,
+// "pin1 yin1", definition or [definitions], ...], ...]}`. Result: simplified
+// text -> what its entries say. Readings with a syllable that is not plain
+// pinyin (a Latin letter, a digit) are left out, and so are texts left with none.
+std::map<std::string, ReferenceWord> ReadReferenceDictionary(const std::string& path);
 
 // Reads a whole file; throws SourceError naming what for when it cannot.
 std::string ReadWholeFile(const std::string& path, const std::string& what);

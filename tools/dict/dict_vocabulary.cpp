@@ -39,6 +39,18 @@ const double kWeightShare = 2.0 / 3.0;
 // says; it keeps this share of its frequency, and stays typeable.
 const double kTraditionalShare = 0.01;
 
+// How much the use inside words of a character outside GB 2312's common
+// level counts against how often it is typed and printed alone: 璁 is
+// counted alone in names and is in hardly any word. The common level's
+// characters keep their order by typing (吧 before 把).
+const double kUseShare = 0.25;
+// Characters outside GB 2312's common level (lead bytes B0 to D7) that the
+// corpus counts fewer times than this alone keep this share.
+const double kRareCharCount = 100;
+const double kRareCharShare = 0.1;
+// The use of a character in no word kept, per million.
+const double kAbsentCharUse = 0.01;
+
 // A value's share of its source, per million; a source of total 0 is absent.
 double Share(double value, double total) { return total > 0 ? value / total * 1e6 : 0; }
 
@@ -70,17 +82,105 @@ std::vector<std::string> Canonical(const std::vector<std::string>& syllables) {
   return out;
 }
 
+// A text counted by the corpus alone with a name's or a place's tag needs
+// this count: most such texts are names of people in novels and news (周义霖
+// 15, 秦置南 256, 王洪文 142) that only crowd common spellings.
+const double kNameCount = 1000;
+// A text attested by one source alone that is one character off a homophone
+// this many times as frequent, attested by two sources, is a misspelling of
+// it (时侯 for 时候, 名子 for 名字).
+const double kMisspellingRatio = 50;
+// A word that only the reference dictionary attests enters at this share of
+// the frequency of a word that neither counted source has: below every word
+// that one of them attests, so it never comes before an established word of
+// its spelling.
+const double kReferenceShare = 0.5;
+
+// A name the corpus counts fewer times than this, typed less than this share
+// of the weights (per million), and no common word of the reference, keeps
+// this share of its frequency.
+const double kCommonNameCount = 10000;
+const double kCommonNameWeightShare = 50;
+const double kLesserNameShare = 0.1;
+
+// Part-of-speech tags of names: people, places, organisations, other proper names.
+bool IsNameTag(const std::string& tag) {
+  return tag == "nr" || tag == "nrt" || tag == "nrfg" || tag == "ns" || tag == "nt" || tag == "nz";
+}
+
+bool InList(const char* const* list, const std::string& c) {
+  for (; *list != nullptr; ++list)
+    if (c == *list) return true;
+  return false;
+}
+
+// Characters that end a fragment rather than a word when a source counts the
+// sequence (是件, 买得, 生生的, 选项中, 内容均, 输入您): structural and aspect
+// particles, measure words, place words after a noun, pronouns, adverbs.
+// The particles that end a sentence are left out: 你好吗 is typed as one.
+const char* const kFragmentEnds[] = {"的", "了", "着", "过", "得", "地", "中", "里", "上", "下", "内", "时", "均", "都", "也",
+                                     "就", "还", "又", "才", "您", "你", "我", "他", "她", "它", "个", "件", "点", "只", "条",
+                                     "张", "次", "位", "种", "本", "把", "些", "块", "份", "句", "场", "项", "篇", "段", "遍",
+                                     "番", "顿", "趟", "支", "起", nullptr};
+// Characters that begin one (都为, 有很, 没点, 能做, 并使): adverbs, the
+// copula, negation, prepositions, demonstratives, modal verbs.
+const char* const kFragmentStarts[] = {"是", "都", "有", "没", "很", "也", "就", "在", "不", "还", "又", "太", "最", "更",
+                                       "才", "被", "把", "让", "给", "和", "跟", "与", "对", "从", "向", "这", "那", "该",
+                                       "每", "各", "某", "此", "其", "来", "能", "并", "仅", "好", "会", "要", "可",
+                                       "想", "去", "刚", "么", nullptr};
+
+// The commonest surnames that seldom begin a word: a text of two or three
+// characters beginning with one, that only the typing weights have and
+// rarely, is a person's name (王新, 李明).
+const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "朱", "胡",
+                                 "郭", "何", "林", "罗", "郑", "梁", "谢", "宋", "唐", "许", "韩", "冯", "邓", "曹", nullptr};
+
+// True when the text is a word or character known to the sources followed by
+// a fragment end, or a fragment start followed by one.
+bool IsFragment(const std::vector<std::string>& chars, const std::set<std::string>& known) {
+  if (chars.size() < 2) return false;
+  std::string head, tail;
+  for (size_t i = 0; i + 1 < chars.size(); ++i) head += chars[i];
+  for (size_t i = 1; i < chars.size(); ++i) tail += chars[i];
+  if (InList(kFragmentEnds, chars.back()) && (chars.size() == 2 || known.count(head))) return true;
+  return InList(kFragmentStarts, chars.front()) && (chars.size() == 2 || known.count(tail));
+}
+
+// A fragment is a sequence the one source that has it counts rarely: from
+// this share of the typing weights on (per million), or kNameCount in the
+// corpus, it is a phrase users type as one (很好 has 168 per million, 能做 14).
+const double kFragmentWeightShare = 20;
+
+double MaxWeight(const std::vector<PhraseReading>* readings) {
+  double best = 0;
+  if (readings != nullptr)
+    for (const PhraseReading& r : *readings) best = std::max(best, r.weight);
+  return best;
+}
+
 // What the sources say about one word.
 struct WordEvidence {
   double count = 0;
   std::vector<std::string> listReading;  // the word list's reading, if any
   const std::vector<PhraseReading>* weighted = nullptr;
+  const ReferenceWord* reference = nullptr;
+};
+
+// A word that passed the attestation rules, before the misspelling rule.
+struct Candidate {
+  std::string text;
+  std::string gbk;
+  std::vector<PhraseReading> readings;
+  std::vector<double> freqs;  // per reading
+  int sources;
+  bool fromReference;
 };
 
 }  // namespace
 
 Vocabulary CollectVocabulary(const SourceSet& sources) {
   Vocabulary v;
+  Attestation& at = v.attestation;
   const bool ownCounts = sources.counts.empty();
   double countTotal = 0;
   if (ownCounts)
@@ -98,12 +198,26 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     return it != sources.counts.end() ? it->second : 0.0;
   };
 
-  // Words: those of the word list and the weighted phrases.
-  std::map<std::string, WordEvidence> evidence;
+  // Every reading of each character, by every source: a word's reading must
+  // read each of its characters so.
+  std::map<std::string, std::set<std::string>> charReadings;
   std::map<std::string, std::vector<std::string>> singleReadings;  // one-character words of the list
+  for (const auto& r : sources.readings)
+    for (const std::string& s : r.second) charReadings[r.first].insert(CanonicalSyllable(s));
+  for (const auto& w : sources.weights)
+    for (const auto& r : w.second) charReadings[w.first].insert(r.first);
+  for (const auto& rw : sources.reference)
+    if (Utf8Chars(rw.first).size() == 1)
+      for (const auto& r : rw.second.readings) charReadings[rw.first].insert(r[0]);
+
+  // Words: those of the word list, the weighted phrases and the reference.
+  std::map<std::string, WordEvidence> evidence;
   for (const SourceWord& w : sources.words) {
     if (Utf8Chars(w.text).size() == 1) {
-      if (w.syllables.size() == 1) singleReadings[w.text].push_back(CanonicalSyllable(w.syllables[0]));
+      if (w.syllables.size() == 1) {
+        singleReadings[w.text].push_back(CanonicalSyllable(w.syllables[0]));
+        charReadings[w.text].insert(CanonicalSyllable(w.syllables[0]));
+      }
       continue;
     }
     WordEvidence& e = evidence[w.text];
@@ -115,26 +229,150 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     if (e.listReading.empty()) e.count = countOf(p.first, 0);
     e.weighted = &p.second;
   }
+  for (const auto& r : sources.reference) {
+    if (Utf8Chars(r.first).size() < 2) continue;
+    auto it = evidence.find(r.first);
+    if (it == evidence.end()) {
+      it = evidence.emplace(r.first, WordEvidence()).first;
+      it->second.count = countOf(r.first, 0);
+    }
+    it->second.reference = &r.second;
+  }
+  // What a fragment's other part must be: a text some source attests.
+  std::set<std::string> known;
   for (const auto& we : evidence) {
     const WordEvidence& e = we.second;
+    if (e.count >= kAttestingCount || (e.weighted != nullptr && !e.weighted->empty()) || (e.reference != nullptr && e.reference->common))
+      known.insert(we.first);
+  }
+  auto readable = [&charReadings](const std::string& text, const std::vector<std::string>& syllables) {
+    std::vector<std::string> chars = Utf8Chars(text);
+    if (chars.size() != syllables.size()) return false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+      // A character no source gives a reading cannot be judged.
+      auto it = charReadings.find(chars[i]);
+      if (it != charReadings.end() && !it->second.count(syllables[i])) return false;
+    }
+    return true;
+  };
+
+  std::vector<Candidate> candidates;
+  for (const auto& we : evidence) {
+    const WordEvidence& e = we.second;
+    bool counted = e.count >= kAttestingCount;
     bool weighted = e.weighted != nullptr && !e.weighted->empty();
-    if (e.count < kAttestingCount && !weighted) {
-      ++v.unattested;
+    bool referenced = e.reference != nullptr && e.reference->common;
+    if (e.reference != nullptr && e.reference->variant) {
+      ++at.variants;
+      continue;
+    }
+    int attesting = int(counted) + int(weighted) + int(referenced);
+    if (attesting == 0) {
+      ++at.unattested;
       continue;
     }
     std::string gbk;
     if (!TableText(we.first, &gbk)) continue;
+    if (!weighted && !referenced && e.count < kNameCount) {
+      auto tag = sources.tags.find(we.first);
+      if (tag != sources.tags.end() && IsNameTag(tag->second)) {
+        ++at.names;
+        continue;
+      }
+    }
+    if (attesting == 1 && weighted && Share(MaxWeight(e.weighted), weightTotal) < kFragmentWeightShare) {
+      std::vector<std::string> chars = Utf8Chars(we.first);
+      if (chars.size() <= 3 && InList(kSurnames, chars[0])) {
+        ++at.names;
+        continue;
+      }
+    }
+    // A number and what it counts (十支, 第十二回), tagged so by the corpus.
+    bool numeral = !weighted && !referenced && sources.tags.count(we.first) && sources.tags.at(we.first) == "m";
+    bool rare = e.count < kNameCount && Share(MaxWeight(e.weighted), weightTotal) < kFragmentWeightShare;
+    if (attesting == 1 && rare && (numeral || IsFragment(Utf8Chars(we.first), known))) {
+      ++at.fragments;
+      continue;
+    }
+    // A name or place neither very common in the corpus nor much typed comes
+    // after the common words of its spelling (袁承志 after 源程序 under
+    // yuancheng, 西安市 after 县市 under xianshi).
+    bool lesserName = false;
+    if (!referenced && e.count < kCommonNameCount && Share(MaxWeight(e.weighted), weightTotal) < kCommonNameWeightShare) {
+      auto tag = sources.tags.find(we.first);
+      lesserName = tag != sources.tags.end() && IsNameTag(tag->second);
+    }
     // The weighted readings, each by its own weight; the list's reading (the
-    // one the word has in context) too, where the weights lack it.
-    std::vector<PhraseReading> readings;
-    if (weighted) readings = *e.weighted;
+    // one the word has in context) too, where the weights lack it; the
+    // reference's readings where neither has one.
+    std::vector<PhraseReading> offered;
+    if (weighted) offered = *e.weighted;
     if (!e.listReading.empty() &&
-        std::none_of(readings.begin(), readings.end(), [&e](const PhraseReading& r) { return r.syllables == e.listReading; }))
-      readings.push_back(PhraseReading{e.listReading, 0});
-    for (const PhraseReading& r : readings)
-      v.words.push_back(VocabularyWord{gbk, r.syllables,
-                                       Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal)});
+        std::none_of(offered.begin(), offered.end(), [&e](const PhraseReading& r) { return r.syllables == e.listReading; }))
+      offered.push_back(PhraseReading{e.listReading, 0});
+    if (offered.empty() && e.reference != nullptr)
+      for (const auto& r : e.reference->readings) offered.push_back(PhraseReading{r, 0});
+    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted};
+    for (const PhraseReading& r : offered) {
+      if (!readable(we.first, r.syllables)) {
+        ++at.readings;
+        continue;
+      }
+      c.readings.push_back(r);
+      double f = Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal);
+      if (!counted && !weighted) f *= kReferenceShare;
+      if (lesserName) f *= kLesserNameShare;
+      c.freqs.push_back(f);
+    }
+    if (c.readings.empty()) {
+      ++at.unreadable;
+      continue;
+    }
+    if (!counted && !weighted) ++at.fromReference;
+    candidates.push_back(std::move(c));
   }
+
+  // Misspellings: texts of one source one character off a far commoner
+  // homophone of two sources.
+  std::unordered_map<std::string, std::vector<size_t>> bySpelling;
+  for (size_t i = 0; i < candidates.size(); ++i)
+    for (const PhraseReading& r : candidates[i].readings) {
+      std::string key;
+      for (const std::string& s : r.syllables) key += s + ' ';
+      bySpelling[key].push_back(i);
+    }
+  std::vector<bool> misspelt(candidates.size(), false);
+  for (const auto& group : bySpelling) {
+    if (group.second.size() < 2) continue;
+    for (size_t i : group.second) {
+      const Candidate& t = candidates[i];
+      if (t.sources != 1 || misspelt[i]) continue;
+      double best = *std::max_element(t.freqs.begin(), t.freqs.end());
+      std::vector<std::string> tc = Utf8Chars(t.text);
+      for (size_t j : group.second) {
+        const Candidate& u = candidates[j];
+        if (j == i || u.sources < 2 || *std::max_element(u.freqs.begin(), u.freqs.end()) < kMisspellingRatio * best) continue;
+        std::vector<std::string> uc = Utf8Chars(u.text);
+        if (uc.size() != tc.size()) continue;
+        size_t differ = 0;
+        for (size_t k = 0; k < tc.size(); ++k) differ += tc[k] != uc[k];
+        if (differ == 1) {
+          misspelt[i] = true;
+          break;
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (misspelt[i]) {
+      ++at.misspellings;
+      continue;
+    }
+    for (size_t k = 0; k < candidates[i].readings.size(); ++k)
+      v.words.push_back(
+          VocabularyWord{candidates[i].gbk, candidates[i].readings[k].syllables, candidates[i].freqs[k], candidates[i].fromReference});
+  }
+  v.unattested = at.unattested;
 
   // Characters: every reading of every character of the sources, the
   // character's count split over its readings by their weights (evenly
@@ -143,6 +381,19 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
   for (const auto& r : sources.readings) chars.insert(r.first);
   for (const auto& r : sources.weights) chars.insert(r.first);
   for (const auto& r : singleReadings) chars.insert(r.first);
+  // How much each character is used under each reading inside the words
+  // kept (GBK character + reading -> the sum of their frequencies).
+  std::unordered_map<std::string, double> use;
+  for (const VocabularyWord& w : v.words)
+    for (size_t at = 0, i = 0; at < w.gbk.size() && i < w.syllables.size(); ++i) {
+      size_t width = static_cast<unsigned char>(w.gbk[at]) >= 0x81 ? 2 : 1;
+      use[w.gbk.substr(at, width) + w.syllables[i]] += w.freq;
+      at += width;
+    }
+  for (const auto& cr : charReadings) {
+    std::string gbk;
+    if (Utf8ToGbk(cr.first, &gbk) && gbk.size() == 2) v.readingsOf[gbk] = cr.second;
+  }
   std::map<std::string, double> listCounts;
   if (ownCounts)
     for (const SourceWord& w : sources.words)
@@ -183,12 +434,24 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     if (splitTotal <= 0)
       for (size_t i = 0; i < list.size(); ++i) splitTotal += split[i] = 1.0 / double(i + 1);
     double count = ownCounts ? (listCounts.count(c) ? listCounts[c] : 0) : countOf(c, 0);
-    double share = HasOtherSimplifiedForm(c) ? kTraditionalShare : 1;
+    // Traditional forms, and forms the reference names only variants of
+    // another character (乢 for 盖), come after the characters in use.
+    auto ref = sources.reference.find(c);
+    bool variant = ref != sources.reference.end() && ref->second.variant;
+    double share = HasOtherSimplifiedForm(c) || variant ? kTraditionalShare : 1;
+    // A character outside the common level of GB 2312 that the corpus
+    // seldom counts alone is rare, whatever its typing weight (叻 under le).
+    unsigned char lead = static_cast<unsigned char>(gbk[0]);
+    bool common = lead >= 0xB0 && lead <= 0xD7;
+    if (!common && count < kRareCharCount) share *= kRareCharShare;
     size_t best = 0;
     double sum = 0;
     for (size_t i = 0; i < list.size(); ++i) {
       if (split[i] > split[best]) best = i;
-      double f = share * Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal);
+      double f = Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal);
+      auto u = use.find(gbk + list[i]);
+      if (!common) f = std::pow(f, 1 - kUseShare) * std::pow(std::max(u != use.end() ? u->second : 0.0, kAbsentCharUse), kUseShare);
+      f *= share;
       sum += f;
       v.characters.push_back(CharacterReading{gbk, list[i], f, split[i] / splitTotal});
     }

@@ -21,6 +21,14 @@ namespace {
 const double kRareFreq = 0.5;
 const size_t kRareDelayLines = 44;
 
+// A word that only the reference dictionary attests is rare by its modest
+// frequency; the first of them, when it is among its code's first entries
+// (a page of words of two characters), stays in place: spelled in full, it
+// is what the letters ask for (微信, fifth under weixin, before the
+// completions of weixing). More would push the completions a typist is
+// heading for off the page.
+const size_t kRareWordsKept = 5;
+
 }  // namespace
 
 void TableWriter::Write() {
@@ -55,9 +63,12 @@ void TableWriter::WriteBranch(size_t lo, size_t hi, size_t depth) {
   if (depth == 1 || depth == 2) out_->prefixIndex += prefix + std::string(3 - depth, ' ') + std::to_string(blockStart) + "\r\n";
   size_t i = lo;
   std::vector<size_t> rare;  // the code's rare spellings, kept for after its completions
+  bool referenceKept = false;  // one word of the reference kept in place at most
   for (; i < hi && entries_[i].code.size() == depth; ++i) {
+    bool keep = entries_[i].fromReference && i - lo < kRareWordsKept && !referenceKept;
+    referenceKept = referenceKept || keep;
     // The commonest spelling always stays first.
-    if (i > lo && !entries_[i].abbreviation && entries_[i].freq < kRareFreq)
+    if (i > lo && !entries_[i].abbreviation && entries_[i].freq < kRareFreq && !keep)
       rare.push_back(i);
     else
       Line(entries_[i].code, entries_[i].gbk);

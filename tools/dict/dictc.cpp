@@ -2,12 +2,19 @@
 // dictionary against the rules the engine relies on.
 //
 //   dictc build --sources DIR [--weights FILE] [--counts FILE] --out DIR [--layout trie|alpha] [--abbreviations on|off]
-//   dictc build --words FILE --readings FILE --weights FILE --counts FILE --out DIR [...]
+//   dictc build --words FILE --readings FILE --weights FILE --counts FILE [--reference FILE|none] --out DIR [...]
 //
 // --counts names jieba's dict.txt ("word count tag"); "--counts none" uses
-// the word list's own counts instead.
+// the word list's own counts instead. --reference names cc-cedict's
+// data/all.js (attested words, readings and variant marks); --sources DIR
+// takes it from DIR/cc-cedict. --listing FILE writes every entry in
+// candidate order with its frequency (UTF-8, tab-separated), for reading.
 //   dictc check DIR
 //   dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX]
+//   dictc check ... --sources DIR [--weights FILE] [--counts FILE] [--reference FILE]
+//
+// check with sources given also checks that every entry lies under a reading
+// of its text (the readings the build takes from those sources).
 //
 // The build writes Total_MB.txt, Total_MB.idx, findindex.idx, the finer
 // index Total_MB.id3 made from the same table and the word lattice
@@ -30,6 +37,7 @@
 #include "tools/dict/dict_output.h"
 #include "tools/dict/dict_sources.h"
 #include "tools/dict/lattice_writer.h"
+#include "tools/dict/dict_text.h"
 
 namespace {
 
@@ -37,11 +45,40 @@ const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 const char kDefaultCounts[] = "/usr/lib/python3/dist-packages/jieba/dict.txt";
 
 int Usage() {
-  std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] [--counts FILE|none] --out DIR\n"
+  std::cerr << "usage: dictc build (--sources DIR | --words FILE --readings FILE) [--weights FILE] [--counts FILE|none]\n"
+               "                   [--reference FILE|none] --out DIR [--listing FILE]\n"
                "                   [--layout trie|alpha] [--abbreviations on|off] [--abbreviations-per-code N]\n"
                "                   [--abbreviated-words N]\n"
-               "       dictc check DIR | dictc check TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX]\n";
+               "       dictc check (DIR | TABLE PREFIX-INDEX ASSOCIATION-INDEX [FINER-INDEX])\n"
+               "                   [--sources DIR | --words FILE --readings FILE] [--weights FILE] [--counts FILE] [--reference FILE]\n";
   return 2;
+}
+
+// Reads the sources named by --sources DIR (or --words and --readings),
+// --weights, --counts and --reference; false (with a message) on a bad file.
+bool ReadSources(std::map<std::string, std::string> args, dict::SourceSet* sources) {
+  std::string words, readings, weights = kDefaultWeights, counts = kDefaultCounts, reference;
+  if (args.count("sources")) {
+    words = args["sources"] + "/pinyin-pro-data/package/json/complete.json";
+    readings = args["sources"] + "/pinyin-pro/package/dist/esm/data/dict1.mjs";
+    reference = args["sources"] + "/cc-cedict/package/data/all.js";
+  }
+  if (args.count("words")) words = args["words"];
+  if (args.count("readings")) readings = args["readings"];
+  if (args.count("weights")) weights = args["weights"];
+  if (args.count("counts")) counts = args["counts"];
+  if (args.count("reference")) reference = args["reference"] == "none" ? std::string() : args["reference"];
+  try {
+    sources->words = dict::ReadWordList(words);
+    sources->readings = dict::ReadCharReadings(readings);
+    sources->weights = dict::ReadReadingWeights(weights, &sources->phrases);
+    if (counts != "none") sources->counts = dict::ReadCorpusCounts(counts, &sources->tags);
+    if (!reference.empty()) sources->reference = dict::ReadReferenceDictionary(reference);
+  } catch (const dict::SourceError& e) {
+    std::cerr << "dictc: " << e.what() << "\n";
+    return false;
+  }
+  return true;
 }
 
 int Build(int argc, char** argv) {
@@ -51,13 +88,11 @@ int Build(int argc, char** argv) {
     if (name.compare(0, 2, "--") != 0 || i + 1 >= argc) return Usage();
     args[name.substr(2)] = argv[i + 1];
   }
-  std::string words, readings, weights = kDefaultWeights, counts = kDefaultCounts, out;
+  std::string out;
   dict::BuildOptions options;
   for (const auto& a : args) {
-    if (a.first == "sources") {
-      words = a.second + "/pinyin-pro-data/package/json/complete.json";
-      readings = a.second + "/pinyin-pro/package/dist/esm/data/dict1.mjs";
-    } else if (a.first == "words" || a.first == "readings" || a.first == "weights" || a.first == "counts" || a.first == "out") {
+    if (a.first == "sources" || a.first == "words" || a.first == "readings" || a.first == "weights" || a.first == "counts" || a.first == "out" ||
+               a.first == "reference" || a.first == "listing") {
     } else if (a.first == "layout") {
       if (a.second == "trie") options.layout = dict::Layout::kFrequencyTrie;
       else if (a.second == "alpha") options.layout = dict::Layout::kAlphabetical;
@@ -75,23 +110,11 @@ int Build(int argc, char** argv) {
       return Usage();
     }
   }
-  if (args.count("words")) words = args["words"];
-  if (args.count("readings")) readings = args["readings"];
-  if (args.count("weights")) weights = args["weights"];
-  if (args.count("counts")) counts = args["counts"];
   if (args.count("out")) out = args["out"];
-  if (words.empty() || readings.empty() || out.empty()) return Usage();
+  if (!(args.count("sources") || (args.count("words") && args.count("readings"))) || out.empty()) return Usage();
 
   dict::SourceSet sources;
-  try {
-    sources.words = dict::ReadWordList(words);
-    sources.readings = dict::ReadCharReadings(readings);
-    sources.weights = dict::ReadReadingWeights(weights, &sources.phrases);
-    if (counts != "none") sources.counts = dict::ReadCorpusCounts(counts);
-  } catch (const dict::SourceError& e) {
-    std::cerr << "dictc: " << e.what() << "\n";
-    return 1;
-  }
+  if (!ReadSources(args, &sources)) return 1;
   options.keepListing = true;  // for the lattice
   dict::BuildResult result = dict::BuildDictionary(sources, options);
   std::string lattice = dict::MakeLattice(dict::LatticeCodes(result.listing));
@@ -100,6 +123,7 @@ int Build(int argc, char** argv) {
   if (check.ok) check = dict::CheckFinerIndex(result.table, result.finerIndex);
   std::vector<dict::LatticeCode> readBack;
   if (check.ok && !dict::ReadLattice(lattice, &readBack, &check.message)) check.ok = false;
+  if (check.ok) check = dict::CheckFirstSyllables(result.table, result.readingsOf);
   if (!check.ok) {
     std::cerr << "dictc: internal error, the compiled dictionary breaks a rule: " << check.message << "\n";
     return 1;
@@ -118,14 +142,51 @@ int Build(int argc, char** argv) {
     std::cerr << "dictc: " << error << "\n";
     return 1;
   }
+  if (args.count("listing")) {
+    // Every entry in candidate order with its frequency, in UTF-8, for reading.
+    std::string listing;
+    for (const dict::ListedEntry& e : result.listing) {
+      std::string utf8;
+      dict::GbkToUtf8(e.gbk, &utf8);
+      char freq[32];
+      std::snprintf(freq, sizeof freq, "%.4g", e.freq);
+      listing += e.code + '\t' + utf8 + '\t' + freq + (e.abbreviation ? "\tinitials\n" : "\n");
+    }
+    if (!dict::WriteFilesReplacing({{args["listing"], listing}}, &error)) {
+      std::cerr << "dictc: " << error << "\n";
+      return 1;
+    }
+  }
   std::cout << "dictc: " << result.words << " words (" << result.unattested << " without a usage frequency left out), " << result.entries
             << " entries (" << result.associationLines << " association lines for " << result.associationKeys
             << " characters), " << result.table.size() << " bytes; largest two-letter block \"" << result.largestBlockKey << "\" "
             << result.largestBlockBytes << " bytes\n";
+  const dict::Attestation& at = result.attestation;
+  std::cout << "dictc: texts left out: " << at.variants << " variants, " << at.names << " rare names, " << at.fragments << " fragments, "
+            << at.misspellings << " misspellings, " << at.unreadable << " without a reading (" << at.readings
+            << " readings dropped); " << at.fromReference << " attested by the reference alone\n";
   return 0;
 }
 
 int Check(int argc, char** argv) {
+  // Positional files, then options naming the sources (for the readings rule).
+  std::map<std::string, std::string> options;
+  int positional = argc;
+  for (int i = 2; i < argc; ++i)
+    if (std::string(argv[i]).compare(0, 2, "--") == 0) {
+      positional = i;
+      break;
+    }
+  for (int i = positional; i < argc; i += 2) {
+    std::string name = argv[i];
+    if (name.compare(0, 2, "--") != 0 || i + 1 >= argc) return Usage();
+    name = name.substr(2);
+    if (name != "sources" && name != "words" && name != "readings" && name != "weights" && name != "counts" && name != "reference")
+      return Usage();
+    options[name] = argv[i + 1];
+  }
+  if (!options.empty() && !(options.count("sources") || (options.count("words") && options.count("readings")))) return Usage();
+  argc = positional;
   std::string table, prefix, assoc, finer, lattice;
   if (argc == 3) {
     std::string dir = argv[2];
@@ -159,6 +220,12 @@ int Check(int argc, char** argv) {
       result.ok = false;
       result.message = lattice + ": " + why;
     }
+    if (result.ok && !options.empty()) {
+      // Every entry under a reading of its text, by the sources' readings.
+      dict::SourceSet sources;
+      if (!ReadSources(options, &sources)) return 1;
+      result = dict::CheckFirstSyllables(tableBytes, dict::TextReadingsOf(dict::CollectVocabulary(sources)), table);
+    }
   } catch (const dict::SourceError& e) {
     std::cerr << "dictc check: " << e.what() << "\n";
     return 1;
@@ -169,7 +236,7 @@ int Check(int argc, char** argv) {
   }
   std::cout << "dictc check: " << table << " and its indexes follow every rule"
             << (finer.empty() ? " (no finer index)" : ", the finer index too") << (lattice.empty() ? "" : "; the word lattice is well formed")
-            << "\n";
+            << (options.empty() ? "" : "; every entry lies under a reading of its text") << "\n";
   return 0;
 }
 

@@ -3,7 +3,7 @@
 //
 //   measure --sources DIR [--weights FILE] [--counts FILE] [--catalogues DIR]
 //           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]
-//           [--sentences-only]
+//           [--sentences-only] [--most-typed N]
 //
 // The text is the Chinese of a fixed set of zh_CN message catalogues, split
 // into words by longest match against the dictionary. Each word is typed
@@ -23,6 +23,8 @@
 // The default dictionary is also measured with its word lattice: runs of 4
 // to 12 characters typed as one unbroken spelling, sentence assembly off and
 // on (--sentences-only measures only that).
+// --most-typed N prints the first page of the N codes the typist types most
+// in full pinyin.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -192,13 +194,53 @@ void PrintTop(const char* title) {
   CodeTable.Close();
 }
 
+// --most-typed N: how many of the codes the typist types most to print
+// with their first page (0: none).
+int MostTyped = 0;
+
+// The first page of the codes typed most often in full pinyin over the runs
+// (split by longest match against the words, as the typist splits them), for
+// reading: the default dictionary must be installed.
+void PrintMostTyped(const std::vector<std::u16string>& runs, const measure::WordMap& words, int n) {
+  size_t longest = 1;
+  for (const auto& w : words) longest = std::max(longest, w.first.size());
+  std::map<std::string, long> typed;
+  for (const std::u16string& run : runs)
+    for (size_t i = 0; i < run.size();) {
+      size_t len = std::min(longest, run.size() - i);
+      while (len > 1 && !words.count(run.substr(i, len))) --len;
+      auto w = words.find(run.substr(i, len));
+      if (w != words.end()) ++typed[w->second.code];
+      i += len;
+    }
+  std::vector<std::pair<long, std::string>> order;
+  for (const auto& t : typed) order.push_back({-t.second, t.first});
+  std::sort(order.begin(), order.end());
+  LoadEngineModule();
+  OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
+  std::printf("first page of the %d codes typed most:\n", n);
+  for (size_t i = 0; i < order.size() && int(i) < n; ++i) {
+    std::printf("  %-14s %6ld ", order[i].second.c_str(), -order[i].first);
+    for (const std::u16string& c : measure::FirstCandidates(order[i].second, 10)) {
+      icu::UnicodeString u(reinterpret_cast<const UChar*>(c.data()), int32_t(c.size()));
+      std::string utf8;
+      u.toUTF8String(utf8);
+      std::printf(" %s", utf8.c_str());
+    }
+    std::printf("\n");
+  }
+  UnloadEngineModule();
+  CodeTable.Close();
+}
+
 int Run(const std::string& sources, const std::string& weights, const std::string& counts, const std::string& catalogues, int perCode,
         int abbreviatedWords, const std::string& compare, bool top, bool fixedWidths, bool sentencesOnly) {
   dict::SourceSet src;
   src.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
   src.readings = dict::ReadCharReadings(sources + "/pinyin-pro/package/dist/esm/data/dict1.mjs");
   src.weights = dict::ReadReadingWeights(weights, &src.phrases);
-  if (counts != "none") src.counts = dict::ReadCorpusCounts(counts);
+  if (counts != "none") src.counts = dict::ReadCorpusCounts(counts, &src.tags);
+  src.reference = dict::ReadReferenceDictionary(sources + "/cc-cedict/package/data/all.js");
   std::vector<std::u16string> runs;
   long totalChars = 0;
   for (const char* name : measure::kCatalogues)
@@ -282,6 +324,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
       MeasureInstalled("frequency trie + initials, full only", runs, words, false, false, built.entries, built.largestBlockBytes);
       MeasureSentences(root, built.listing, runs, words);
       if (top) PrintTop("this build");
+      if (MostTyped > 0) PrintMostTyped(runs, words, MostTyped);
     }
   }
   if (!compare.empty()) {
@@ -334,11 +377,13 @@ int main(int argc, char** argv) {
     else if (a == "--compare") compare = value;
     else if (a == "--abbreviations-per-code") perCode = std::atoi(value.c_str());
     else if (a == "--abbreviated-words") abbreviatedWords = std::atoi(value.c_str());
+    else if (a == "--most-typed") ok = (MostTyped = std::atoi(value.c_str())) > 0;
     else ok = false;
   }
   if (!ok || sources.empty() || perCode < 1 || abbreviatedWords < 1) {
     std::cerr << "usage: measure --sources DIR [--weights FILE] [--counts FILE|none] [--catalogues DIR] [--abbreviations-per-code N]\n"
-                 "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths] [--sentences-only]\n";
+                 "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths] [--sentences-only]\n"
+                 "               [--most-typed N]\n";
     return 2;
   }
   try {

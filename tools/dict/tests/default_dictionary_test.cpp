@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,23 @@ class DefaultDictionaryTest : public EngineTest {
     std::vector<std::string> shown = Candidates();
     if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
     return shown;
+  }
+  // The page (from 1) on which the letters show the word, paging up to ten
+  // times; 0 when it is not there.
+  int PageOf(const std::string& letters, const std::string& word) {
+    char16_t out[kEngineOutputUnits];
+    Shown(letters);
+    for (int page = 1; page <= 10; ++page) {
+      std::vector<std::string> shown = Candidates();
+      if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
+      if (std::find(shown.begin(), shown.end(), word) != shown.end()) return page;
+      EngineHandleKey('=', out);
+    }
+    return 0;
+  }
+  static std::string DataDir() {
+    const char* data = std::getenv("TEKA_TEST_DATA");
+    return std::string(data != nullptr ? data : "data") + "/dict";
   }
   static constexpr const char16_t* kFinerPath = u"\\Windows\\Total_MB.id3";
   std::string table_, index_, assoc_, finer_;
@@ -148,27 +167,78 @@ TEST_F(DefaultDictionaryTest, EverydayWordsAreOnTheFirstRow) {
     std::vector<std::string> shown = Shown(c.letters);
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.word), shown.end()) << c.letters << " " << c.word;
   }
-  // The full spelling before a word of the same letters as initials (l e).
+  // The full spelling before a word of the same letters as initials (l e):
+  // the characters read le come before 绿萼 and 老二.
   std::vector<std::string> le = Shown("le");
   ASSERT_FALSE(le.empty());
   EXPECT_EQ(le[0], "了");
-  EXPECT_EQ(std::find(le.begin(), le.end(), "绿萼"), le.end());
+  for (const char* initials : {"绿萼", "老二"}) {
+    auto at = std::find(le.begin(), le.end(), initials);
+    for (const char* spelled : {"乐", "勒"}) EXPECT_LT(std::find(le.begin(), le.end(), spelled), at) << spelled << " " << initials;
+  }
 }
 
 TEST_F(DefaultDictionaryTest, SanbuIsOfferedUnderItsInitials) {
-  // Typed sb and paged through, 散步 comes within the first pages.
-  char16_t out[kEngineOutputUnits];
-  EngineHandleKey(kKeyEscape, out);
-  EngineHandleKey('s', out);
-  EngineHandleKey('b', out);
-  bool found = false;
-  for (int page = 0; page < 6 && !found; ++page) {
-    std::vector<std::string> shown = Candidates();
-    if (shown.size() > size_t(Line.hitBoxCount)) shown.resize(size_t(Line.hitBoxCount));
-    found = std::find(shown.begin(), shown.end(), "散步") != shown.end();
-    EngineHandleKey('=', out);
+  // Typed sb, 散步 is on the first page (among the commoner sh words).
+  EXPECT_EQ(PageOf("sb", "散步"), 1);
+}
+
+TEST_F(DefaultDictionaryTest, EverydayModernWordsAreOnTheFirstPageOfTheirSpelling) {
+  // A list chosen without looking at the dictionary (data/dict/everyday_words.txt):
+  // nearly all of them are one entry, on the first page of their full spelling.
+  std::istringstream list(Slurp(DataDir() + "/everyday_words.txt"));
+  std::string line, missed;
+  int words = 0, first = 0;
+  while (std::getline(list, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    std::string word = line.substr(0, tab), spelling = line.substr(tab + 1);
+    ++words;
+    int page = PageOf(spelling, word);
+    if (page == 1)
+      ++first;
+    else
+      missed += " " + word + (page == 0 ? "(none)" : "(page " + std::to_string(page) + ")");
   }
-  EXPECT_TRUE(found);
+  ASSERT_GE(words, 100);
+  EXPECT_GE(first * 100, words * 95) << first << " of " << words << " on the first page; not:" << missed;
+}
+
+TEST_F(DefaultDictionaryTest, SampledEntriesAreWords) {
+  // 300 entries of two or more characters drawn at random from the table
+  // once, each with a verdict written down then (data/dict/sampled_entries.txt):
+  // at most one in 200 of those the table still holds is not a word, and the
+  // table still holds nearly all of them (else the sample is stale: draw it anew).
+  std::set<std::string> texts;
+  std::istringstream table(table_);
+  std::string line;
+  while (std::getline(table, line)) {
+    size_t blank = line.find(' ');
+    if (blank == std::string::npos) continue;
+    std::string utf8;
+    if (dict::GbkToUtf8(line.substr(blank + 1, line.size() - blank - 2), &utf8)) texts.insert(utf8);
+  }
+  std::istringstream sample(Slurp(DataDir() + "/sampled_entries.txt"));
+  int drawn = 0, held = 0, notWords = 0;
+  std::string which;
+  while (std::getline(sample, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    std::string text = line.substr(0, tab), verdict = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+    ASSERT_TRUE(verdict == "word" || verdict == "no") << line;
+    ++drawn;
+    if (!texts.count(text)) continue;
+    ++held;
+    if (verdict == "no") {
+      ++notWords;
+      which += " " + text;
+    }
+  }
+  ASSERT_GE(drawn, 300);
+  EXPECT_GE(held * 10, drawn * 9) << held << " of " << drawn << " sampled entries still in the table";
+  EXPECT_LE(notWords * 200, held) << notWords << " of " << held << " are no words:" << which;
 }
 
 TEST_F(DefaultDictionaryTest, WordsWithoutAUsageFrequencyAreGone) {

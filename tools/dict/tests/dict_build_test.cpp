@@ -246,7 +246,7 @@ TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
   EXPECT_EQ(r.table, GbkLines({"a 啊", "a 爱", "a 锕"}));
 }
 
-TEST(DictAssociations, BlocksUnderTheCharactersCommonestReadingCommonestFirst) {
+TEST(DictAssociations, BlocksUnderTheReadingOfTheCommonestPhraseCommonestFirst) {
   dict::Vocabulary v;
   v.words = {{Gbk("长城"), {"chang", "cheng"}, 5}, {Gbk("长大"), {"zhang", "da"}, 9}, {Gbk("常见"), {"chang", "jian"}, 3},
              {Gbk("龘龘"), {"da", "da"}, 1}};
@@ -254,12 +254,13 @@ TEST(DictAssociations, BlocksUnderTheCharactersCommonestReadingCommonestFirst) {
   v.charFreq = {{Gbk("长"), 10}, {Gbk("常"), 20}};
   std::vector<dict::Entry> entries = {{"zhang", Gbk("长"), 10, 0, false}, {"chang", Gbk("常"), 20, 0, false}};
   dict::AssociationTable table = dict::CollectAssociations(v, entries);
-  // 长's phrases go under zhang, its commonest reading, both of them, most
-  // frequent first; 龘's code da is not in the table, so it gets no block.
+  // 长's phrases go under zhang, the reading of its commonest phrase 长大;
+  // 长城, read chang, would be offered to zhang there and is left out. 龘's
+  // code da is not in the table, so it gets no block.
   ASSERT_EQ(table.size(), 2u);
   ASSERT_EQ(table["zhang"].size(), 1u);
   EXPECT_EQ(table["zhang"][0].key, Gbk("长"));
-  EXPECT_EQ(table["zhang"][0].phrases, (std::vector<std::string>{Gbk("长大"), Gbk("长城")}));
+  EXPECT_EQ(table["zhang"][0].phrases, (std::vector<std::string>{Gbk("长大")}));
   EXPECT_EQ(table["chang"][0].phrases, (std::vector<std::string>{Gbk("常见")}));
 }
 

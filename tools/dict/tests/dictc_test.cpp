@@ -89,7 +89,7 @@ TEST_F(DictcTest, WritesTheCompiledFilesAndNothingElse) {
   s.words = dict::ReadWordList(Fixture("complete.json"));
   s.readings = dict::ReadCharReadings(Fixture("dict1.mjs"));
   s.weights = dict::ReadReadingWeights(Fixture("pinyin_simp.dict.yaml"), &s.phrases);
-  s.counts = dict::ReadCorpusCounts(Fixture("dict.txt"));
+  s.counts = dict::ReadCorpusCounts(Fixture("dict.txt"), &s.tags);
   dict::BuildOptions options;
   options.keepListing = true;
   dict::BuildResult expected = dict::BuildDictionary(s, options);

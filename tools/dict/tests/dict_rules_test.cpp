@@ -1,0 +1,304 @@
+// The vocabulary's attestation rules (names, fragments, misspellings,
+// variants, readings, the reference dictionary's words), the order of
+// characters and of abbreviations, the readings check, and the reader of the
+// reference dictionary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/dict/dict_build.h"
+#include "tools/dict/dict_check.h"
+#include "tools/dict/dict_sources.h"
+#include "tools/dict/dict_text.h"
+
+namespace {
+
+std::string Gbk(const std::string& utf8) {
+  std::string gbk;
+  EXPECT_TRUE(dict::Utf8ToGbk(utf8, &gbk));
+  return gbk;
+}
+
+std::string Utf8(const std::string& gbk) {
+  std::string utf8;
+  EXPECT_TRUE(dict::GbkToUtf8(gbk, &utf8));
+  return utf8;
+}
+
+// The highest frequency of a text among the vocabulary's words; -1 when absent.
+double FreqOf(const dict::Vocabulary& v, const std::string& utf8) {
+  double best = -1;
+  for (const dict::VocabularyWord& w : v.words)
+    if (w.gbk == Gbk(utf8)) best = std::max(best, w.freq);
+  return best;
+}
+
+// The readings of a text among the vocabulary's words, joined ("liaojie").
+std::vector<std::string> SpellingsOf(const dict::Vocabulary& v, const std::string& utf8) {
+  std::vector<std::string> out;
+  for (const dict::VocabularyWord& w : v.words)
+    if (w.gbk == Gbk(utf8)) {
+      std::string s;
+      for (const std::string& syllable : w.syllables) s += syllable;
+      out.push_back(s);
+    }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+dict::ReferenceWord Reference(std::vector<std::vector<std::string>> readings, bool common, bool variant) {
+  dict::ReferenceWord r;
+  r.readings = std::move(readings);
+  r.common = common;
+  r.variant = variant;
+  return r;
+}
+
+TEST(DictAttestation, EachRuleKeepsOutWhatItNamesAndNothingElse) {
+  dict::SourceSet s;
+  // Enough other weight and counts that one phrase's share is small, as in
+  // the real lists (95 million and 60 million).
+  s.weights["丁"]["ding"] = 95e6;
+  s.counts["丁"] = 60e6;
+  // A word of the word list with the corpus's count and tag.
+  auto counted = [&s](const char* text, std::vector<std::string> syllables, double count, const char* tag) {
+    s.words.push_back({text, syllables, 0});
+    s.counts[text] = count;
+    s.tags[text] = tag;
+  };
+  // Names counted by the corpus alone: rare ones go, common ones and those
+  // another source has stay.
+  counted("周义霖", {"zhou", "yi", "lin"}, 500, "nr");
+  counted("鄂西", {"e", "xi"}, 1500, "ns");
+  counted("王洪文", {"wang", "hong", "wen"}, 142, "nr");
+  s.reference["王洪文"] = Reference({{"wang", "hong", "wen"}}, false, false);  // a name there too
+  counted("李白", {"li", "bai"}, 300, "nr");
+  s.phrases["李白"] = {{{"li", "bai"}, 800}};
+  counted("绿萼", {"lv", "e"}, 596, "n");  // a plant, not a name
+  s.phrases["王新"] = {{{"wang", "xin"}, 106}};  // a name the weights have, rarely
+  s.phrases["王国"] = {{{"wang", "guo"}, 9000}};
+  // Fragments of one source, and the same shapes with two sources or typed often.
+  s.phrases["是件"] = {{{"shi", "jian"}, 668}};
+  s.phrases["能做"] = {{{"neng", "zuo"}, 1292}};
+  s.phrases["刚买"] = {{{"gang", "mai"}, 443}};
+  counted("生生", {"sheng", "sheng"}, 300, "d");
+  counted("生生的", {"sheng", "sheng", "de"}, 82, "l");
+  counted("十支", {"shi", "zhi"}, 19, "m");
+  counted("是否", {"shi", "fou"}, 20000, "v");
+  s.phrases["是否"] = {{{"shi", "fou"}, 500}};
+  s.phrases["很好"] = {{{"hen", "hao"}, 16000}};
+  s.phrases["你好吗"] = {{{"ni", "hao", "ma"}, 182}};
+  counted("你好", {"ni", "hao"}, 5000, "l");
+  // A misspelling of one source, far rarer than its homophone of two; a
+  // homophone of one source that is not far rarer stays.
+  counted("时候", {"shi", "hou"}, 50000, "n");
+  s.phrases["时候"] = {{{"shi", "hou"}, 50000}};
+  counted("时侯", {"shi", "hou"}, 10, "n");
+  counted("石猴", {"shi", "hou"}, 20000, "n");
+  // A text the reference names only a variant of another.
+  s.phrases["好象"] = {{{"hao", "xiang"}, 900}};
+  s.reference["好象"] = Reference({{"hao", "xiang"}}, true, true);
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  for (const char* kept : {"鄂西", "李白", "绿萼", "王国", "生生", "是否", "很好", "你好吗", "时候", "石猴"})
+    EXPECT_GT(FreqOf(v, kept), 0) << kept;
+  for (const char* dropped : {"周义霖", "王洪文", "王新", "是件", "能做", "刚买", "生生的", "十支", "时侯", "好象"})
+    EXPECT_LT(FreqOf(v, dropped), 0) << dropped;
+  const dict::Attestation& at = v.attestation;
+  EXPECT_EQ(at.names, 3u);
+  EXPECT_EQ(at.fragments, 5u);
+  EXPECT_EQ(at.misspellings, 1u);
+  EXPECT_EQ(at.variants, 1u);
+}
+
+TEST(DictAttestation, ReferenceWordsEnterBelowEstablishedWordsOfTheirSpelling) {
+  dict::SourceSet s;
+  s.words.push_back({"威信", {"wei", "xin"}, 0});
+  s.counts["威信"] = 20;
+  s.phrases["唯心"] = {{{"wei", "xin"}, 60}};
+  s.weights["丁"]["ding"] = 1e6;
+  s.counts["丁"] = 1e6;
+  // 微信 and 网红 only in the reference; 朋友圈 there and with a placeholder count.
+  s.reference["微信"] = Reference({{"wei", "xin"}}, true, false);
+  s.reference["网红"] = Reference({{"wang", "hong"}}, true, false);
+  s.reference["朋友圈"] = Reference({{"peng", "you", "quan"}}, true, false);
+  s.counts["朋友圈"] = 3;
+  // A name of the reference alone does not enter.
+  s.reference["魏兴郡"] = Reference({{"wei", "xing", "jun"}}, false, false);
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_GT(FreqOf(v, "微信"), 0);
+  EXPECT_LT(FreqOf(v, "微信"), FreqOf(v, "威信"));
+  EXPECT_LT(FreqOf(v, "微信"), FreqOf(v, "唯心"));
+  EXPECT_EQ(SpellingsOf(v, "网红"), std::vector<std::string>{"wanghong"});
+  EXPECT_EQ(SpellingsOf(v, "朋友圈"), std::vector<std::string>{"pengyouquan"});
+  EXPECT_LT(FreqOf(v, "魏兴郡"), 0);
+  EXPECT_EQ(v.attestation.fromReference, 3u);
+}
+
+TEST(DictAttestation, AWordOnlyUnderReadingsOfItsCharacters) {
+  dict::SourceSet s;
+  // The weights give 了解 a reading le jie that 了 has, and 咖啡 one, ga fei,
+  // that the sources never give 咖 in this test; 解 has no reading at all
+  // and cannot be judged.
+  s.readings["了"] = {"le", "liao"};
+  s.readings["咖"] = {"ka"};
+  s.readings["啡"] = {"fei"};
+  s.phrases["了解"] = {{{"liao", "jie"}, 900}, {{"le", "jie"}, 100}};
+  s.phrases["咖啡"] = {{{"ka", "fei"}, 900}, {{"ga", "fei"}, 100}};
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_EQ(SpellingsOf(v, "了解"), (std::vector<std::string>{"lejie", "liaojie"}));
+  EXPECT_EQ(SpellingsOf(v, "咖啡"), std::vector<std::string>{"kafei"});
+  EXPECT_EQ(v.attestation.readings, 1u);
+}
+
+TEST(DictCharacters, RareAndVariantCharactersAfterCommonOnes) {
+  dict::SourceSet s;
+  // 叻 (outside GB 2312's common level, seldom counted alone) outweighs 肋
+  // in typing; 乢 is only a variant of 盖 by the reference; 了 is common.
+  s.weights["了"] = {{"le", 90000}};
+  s.counts["了"] = 90000;
+  s.weights["叻"] = {{"le", 827}};
+  s.counts["叻"] = 49;
+  s.weights["肋"] = {{"le", 135}, {"lei", 107}};
+  s.counts["肋"] = 417;
+  s.weights["盖"] = {{"gai", 500}};
+  s.counts["盖"] = 500;
+  s.weights["乢"] = {{"gai", 600}};
+  s.counts["乢"] = 600;
+  s.reference["乢"] = Reference({{"gai"}}, true, true);
+  dict::BuildOptions options;
+  options.abbreviations = false;
+  options.layout = dict::Layout::kAlphabetical;
+  dict::BuildResult r = dict::BuildDictionary(s, options);
+  std::string utf8 = Utf8(r.table);
+  EXPECT_LT(utf8.find("le 肋"), utf8.find("le 叻"));
+  EXPECT_LT(utf8.find("le 了"), utf8.find("le 肋"));
+  EXPECT_LT(utf8.find("gai 盖"), utf8.find("gai 乢"));
+}
+
+TEST(DictOrder, AnAbbreviationsFirstPageShowsItsCommonestExactInitials) {
+  // sh words fill sb's first page by frequency; 随便 and 散步 (s b exactly)
+  // take its last places, 四百 (too rare beside 设备) does not.
+  const struct {
+    const char* text;
+    double freq;
+    bool exact;
+  } words[] = {{"设备", 158, false}, {"身边", 106, false}, {"上班", 105, false}, {"失败", 100, false}, {"随便", 97, true},
+               {"顺便", 37, false},  {"士兵", 34, false},  {"散步", 9, true},    {"四百", 5, true}};
+  std::vector<dict::Entry> entries;
+  for (const auto& w : words) entries.push_back({"sb", Gbk(w.text), w.freq, 0, true, w.exact});
+  std::vector<std::string> order;
+  for (const dict::Entry& e : dict::OrderEntries(entries, 22)) order.push_back(Utf8(e.gbk));
+  EXPECT_EQ(order, (std::vector<std::string>{"设备", "身边", "上班", "随便", "散步", "失败", "顺便", "士兵", "四百"}));
+  // Without 身边 and 上班, 随便 is on the first page by its frequency and
+  // 散步 takes its last place.
+  entries.erase(entries.begin() + 1, entries.begin() + 3);
+  order.clear();
+  for (const dict::Entry& e : dict::OrderEntries(entries, 22)) order.push_back(Utf8(e.gbk));
+  EXPECT_EQ(order, (std::vector<std::string>{"设备", "失败", "随便", "顺便", "散步", "士兵", "四百"}));
+  // A code of five words, or of one letter, keeps its order.
+  entries = {{"s", Gbk("是"), 9, 0, true, false}, {"s", Gbk("上"), 8, 0, true, false}, {"s", Gbk("说"), 7, 0, true, false},
+             {"s", Gbk("时"), 6, 0, true, false}, {"s", Gbk("生"), 5, 0, true, false}, {"s", Gbk("三"), 4, 0, true, true}};
+  order.clear();
+  for (const dict::Entry& e : dict::OrderEntries(entries, 22)) order.push_back(Utf8(e.gbk));
+  EXPECT_EQ(order, (std::vector<std::string>{"是", "上", "说", "时", "生", "三"}));
+}
+
+TEST(DictWriter, TheFirstReferenceWordStaysAmongItsCodesFirstEntries) {
+  // 微信 and 维心 are rare only by the reference's modest frequency; the
+  // first stays before the completions of weixing, the second and the rare
+  // character wait behind them, like any rare spelling.
+  dict::AssociationTable none;
+  std::vector<dict::Entry> entries = {{"weixin", Gbk("威信"), 4, 0, false}, {"weixin", Gbk("微信"), 0.14, 0, false},
+                                      {"weixin", Gbk("维心"), 0.14, 0, false}, {"weixin", Gbk("薇"), 0.01, 0, false},
+                                      {"weixing", Gbk("卫星"), 20, 0, false}};
+  entries[1].fromReference = entries[2].fromReference = true;
+  dict::BuildResult r;
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(Utf8(r.table), "weixin 威信\r\nweixin 微信\r\nweixing 卫星\r\nweixin 维心\r\nweixin 薇\r\n");
+}
+
+TEST(DictCheck, EveryEntryUnderAReadingOfItsText) {
+  dict::TextReadings readings = {{Gbk("了"), {{"le"}, {"liao"}}},
+                                 {Gbk("了解"), {{"liao", "jie"}}},
+                                 {Gbk("略"), {{"lve"}}},
+                                 {Gbk("中国"), {{"zhong", "guo"}}}};
+  const struct {
+    const char* table;
+    const char* broken;  // the message's end, or "" when the table is good
+  } cases[] = {
+      {"le 了\r\nliao 了\r\nl 了\r\nliao 了解\r\nliaojie 了解\r\nlj 了解\r\nlue 略\r\nlve 略\r\nzg 中国\r\nzhongg 中国\r\n", ""},
+      // An association line of 了 under le: 了解 is never read le.
+      {"le 了\r\nle 了解\r\n", "line 2 (byte 7): an entry lies under a first syllable its text is never read with: \"le\" 了解"},
+      {"zhong 中国\r\nzgg 中国\r\n", "line 2 (byte 12): an entry lies under a first syllable its text is never read with: \"zgg\" 中国"},
+      {"li 了\r\n", "line 1 (byte 0): an entry lies under a first syllable its text is never read with: \"li\" 了"},
+      // A text of no known reading is not judged.
+      {"xyz 行\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    dict::CheckResult r = dict::CheckFirstSyllables(Gbk(c.table), readings);
+    EXPECT_EQ(r.ok, *c.broken == '\0') << c.table;
+    if (*c.broken != '\0') {
+      EXPECT_NE(r.message.find(c.broken), std::string::npos) << r.message;
+      EXPECT_EQ(r.message.find("Total_MB.txt "), 0u) << r.message;
+    }
+  }
+}
+
+class ReferenceFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dict-reference-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf -- " + dir_).c_str()); }
+  std::string Put(const std::string& text) {
+    std::string path = dir_ + "/all.js";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+  }
+  std::string dir_;
+};
+
+TEST_F(ReferenceFileTest, ReadsWordsReadingsNamesAndVariants) {
+  std::string path = Put(
+      "export default {\"all\":["
+      "[\"賬號\",\"账号\",\"zhang4 hao4\",\"account number; account; username\",[],[]],"
+      "[\"微信\",\"微信\",\"Wei1 xin4\",\"Weixin or WeChat (mobile messaging service)\",[],[]],"
+      "[\"王洪文\",\"王洪文\",\"Wang2 Hong2 wen2\",\"Wang Hongwen (1935-1992), one of the Gang of Four\",[],[]],"
+      "[\"叙永縣\",\"叙永县\",\"Xu4 yong3 Xian4\",\"Xuyong county in Luzhou\",[],[]],"
+      "[\"乢\",\"乢\",\"gai4\",[\"ancient variant of 蓋|盖[gai4]\"],[],[]],"
+      "[\"綠\",\"绿\",\"lu:4\",\"green\",[],[]],"
+      "[\"綠\",\"绿\",\"lu4\",\"used in 綠林|绿林[lu4 lin2]\",[],[]],"
+      "[\"圈兒\",\"圈儿\",\"quan1 r5\",\"circle\",[],[]],"
+      "[\"AA制\",\"AA制\",\"AA zhi4\",\"to go Dutch\",[],[]],"
+      "[\"421\",\"421\",\"si4 er4 yi1\",\"four grandparents\",[],[]],"
+      "[\"ㄅ\",\"ㄅ\",\"xx5\",\"bopomofo\",[],[]]"
+      "]}");
+  std::map<std::string, dict::ReferenceWord> words = dict::ReadReferenceDictionary(path);
+  EXPECT_EQ(words.size(), 7u);
+  EXPECT_TRUE(words["账号"].common);
+  EXPECT_FALSE(words["账号"].variant);
+  EXPECT_EQ(words["账号"].readings, (std::vector<std::vector<std::string>>{{"zhang", "hao"}}));
+  EXPECT_TRUE(words["微信"].common);  // a proper name, but no person's or place's
+  EXPECT_FALSE(words["王洪文"].common);
+  EXPECT_FALSE(words["叙永县"].common);
+  EXPECT_TRUE(words["乢"].variant);
+  EXPECT_EQ(words["绿"].readings, (std::vector<std::vector<std::string>>{{"lv"}, {"lu"}}));
+  EXPECT_EQ(words["圈儿"].readings, (std::vector<std::vector<std::string>>{{"quan", "er"}}));
+
+  for (const char* bad : {"{\"all\":[]}", "export default {\"all\":[[\"a\",\"b\"]]}", "export default [1,2"}) {
+    std::string file = Put(bad);
+    EXPECT_THROW(dict::ReadReferenceDictionary(file), dict::SourceError) << bad;
+  }
+  EXPECT_THROW(dict::ReadReferenceDictionary(dir_ + "/missing.js"), dict::SourceError);
+}
+
+}  // namespace
