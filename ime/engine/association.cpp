@@ -10,7 +10,7 @@
 #include "ime/engine/candidate_line.h"
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
-#include "ime/engine/composition.h"
+#include "ime/engine/engine_state.h"
 #include "ime/engine/engine_objects.h"
 #include "platform/platform.h"
 

@@ -2,7 +2,7 @@
 // text room, keeps a hit box per label, and asks the bar to repaint.
 #include "ime/engine/candidate_line.h"
 
-#include "ime/engine/composition.h"
+#include "ime/engine/engine_state.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/module_values.h"
 

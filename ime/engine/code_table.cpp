@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "ime/engine/candidate_list.h"
-#include "ime/engine/engine_objects.h"
 #include "ime/engine/lattice.h"
 #include "platform/platform.h"
 
 namespace {
 
-const int kMaxPathUnits = 260;
 const int kMaxNumberChars = 15;  // digits (and blanks, sign) between a key and its line end
 
 // Reads a decimal number the way the index files write it: optional leading
@@ -32,12 +30,6 @@ int32_t ParseOffset(const char* p, const char* limit) {
     ++p;
   }
   return static_cast<int32_t>(negative ? -value : value);
-}
-
-size_t Utf16Length(const char16_t* s) {
-  size_t n = 0;
-  while (s[n] != 0) ++n;
-  return n;
 }
 
 // Loads a whole file with a NUL after it. Returns null when the file cannot
@@ -368,7 +360,7 @@ void ForgetSeeks(CCodeTable* t) {
 
 }  // namespace
 
-CCodeTable::CCodeTable() : seekStart(0), seekEnd(0), seekCode{}, seekPos{} { ForgetSeeks(this); }
+CCodeTable::CCodeTable(CIndexFiles* indexFiles) : index(indexFiles), seekStart(0), seekEnd(0), seekCode{}, seekPos{} { ForgetSeeks(this); }
 
 bool CCodeTable::Open(const char16_t* path) {
   ForgetSeeks(this);
@@ -567,9 +559,9 @@ bool IsLetters3(const char* p) {
 }  // namespace
 
 bool CCodeTable::FinerRangeFits(const LookupCursor& cursor, int32_t entry) {
-  const FinerEntry& f = IndexFiles.finer[entry];
+  const FinerEntry& f = index->finer[entry];
   if (f.start < cursor.rangeStart || f.end > cursor.rangeEnd || f.start >= f.end) return false;
-  uint8_t* fit = &IndexFiles.finerFit[entry];
+  uint8_t* fit = &index->finerFit[entry];
   if (*fit == kFinerUnchecked) *fit = FinerRangeMatchesTable(cursor, f) ? kFinerFits : kFinerMisfits;
   return *fit == kFinerFits;
 }
@@ -597,29 +589,29 @@ bool CCodeTable::FinerBounds(const LookupCursor& cursor, const char* code, uint3
   *low = cursor.rangeStart;
   *high = cursor.rangeEnd;
   if (sorted != nullptr) *sorted = false;
-  int32_t e = IndexFiles.FindFinerEntry(code);
+  int32_t e = index->FindFinerEntry(code);
   if (e < 0 || !FinerRangeFits(cursor, e)) return false;
-  *low = IndexFiles.finer[e].start;
-  *high = IndexFiles.finer[e].end;
-  if (sorted != nullptr) *sorted = IndexFiles.finer[e].sorted;
+  *low = index->finer[e].start;
+  *high = index->finer[e].end;
+  if (sorted != nullptr) *sorted = index->finer[e].sorted;
   return true;
 }
 
 bool CCodeTable::PastFinerBlock(const LookupCursor& cursor, uint32_t p, uint32_t* past) {
   char three[3];
   if (reader.CopyBytes(p, cursor.rangeEnd, three, 3) != 3 || !IsLetters3(three)) return false;
-  int32_t e = IndexFiles.FindFinerEntry(three);
-  if (e < 0 || IndexFiles.finer[e].start != p || !FinerRangeFits(cursor, e)) return false;
-  *past = IndexFiles.finer[e].end;
+  int32_t e = index->FindFinerEntry(three);
+  if (e < 0 || index->finer[e].start != p || !FinerRangeFits(cursor, e)) return false;
+  *past = index->finer[e].end;
   return true;
 }
 
 bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code) {
-  if (IndexFiles.finer == nullptr || strlen(code) < 3 || !IsLetters3(code)) return false;
-  if (IndexFiles.FindFinerEntry(code) >= 0) return false;
+  if (index->finer == nullptr || strlen(code) < 3 || !IsLetters3(code)) return false;
+  if (index->FindFinerEntry(code) >= 0) return false;
   // The finer lines of the block: those of the code's first two letters.
-  const FinerEntry* all = IndexFiles.finer;
-  uint32_t low = 0, high = IndexFiles.finerCount;
+  const FinerEntry* all = index->finer;
+  uint32_t low = 0, high = index->finerCount;
   while (low < high) {
     uint32_t mid = low + (high - low) / 2;
     if (memcmp(all[mid].key, code, 2) < 0) {
@@ -630,7 +622,7 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
   }
   int32_t block[26];
   int count = 0;
-  for (uint32_t i = low; i < IndexFiles.finerCount && memcmp(all[i].key, code, 2) == 0 && count < 26; ++i) {
+  for (uint32_t i = low; i < index->finerCount && memcmp(all[i].key, code, 2) == 0 && count < 26; ++i) {
     // In file order.
     int k = count++;
     while (k > 0 && all[block[k - 1]].start > all[i].start) {
@@ -848,34 +840,4 @@ int32_t CCodeTable::FillLines(const LookupCursor& cursor, CCandidateList* list, 
     list->AppendText(converted);
   }
   return i;
-}
-
-// ---- Opening -----------------------------------------------------------------------
-
-bool OpenCodeTableFiles(const char16_t* path) {
-  if (path == nullptr || path[0] == 0) return false;
-  size_t length = Utf16Length(path);
-  // The index path is formed only for a path the device can hold; otherwise
-  // no index is loaded and every lookup finds nothing.
-  if (length > 4 && length < size_t(kMaxPathUnits)) {
-    char16_t indexPath[kMaxPathUnits + 4];
-    memcpy(indexPath, path, (length - 4) * sizeof(char16_t));
-    const char16_t ext[] = u".idx";
-    memcpy(indexPath + length - 4, ext, sizeof(ext));
-    IndexFiles.LoadPrefixIndex(indexPath);
-    CodeTable.Open(path);
-    const char16_t finerExt[] = u".id3";
-    memcpy(indexPath + length - 4, finerExt, sizeof(finerExt));
-    if (CodeTable.reader.IsOpen()) {
-      IndexFiles.LoadFinerIndex(indexPath, CodeTable.reader.fileSize);
-    } else {
-      IndexFiles.LoadFinerIndex(u"", 0);
-    }
-  } else {
-    IndexFiles.LoadPrefixIndex(u"");
-    IndexFiles.LoadFinerIndex(u"", 0);
-    CodeTable.Open(path);
-  }
-  OpenLatticeBeside(path);
-  return true;
 }

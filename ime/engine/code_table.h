@@ -151,7 +151,8 @@ LookupCursor NoCursor();
 
 class CCodeTable {
  public:
-  CCodeTable();
+  // The index files whose finer index the lookups use; not owned.
+  explicit CCodeTable(CIndexFiles* indexFiles);
 
   // Opens the table (closing a previous one).
   bool Open(const char16_t* path);
@@ -208,6 +209,7 @@ class CCodeTable {
   bool OnlyShortCodes(uint32_t from, uint32_t to);
 
   CRangeReader reader;
+  CIndexFiles* index;
   // Where searches in the block [seekStart, seekEnd) went for each length of
   // seekCode (0 up to 15 letters): a file offset, kSeekUnknown, or
   // kSeekMissing when no line of the block begins with that many letters of
@@ -218,7 +220,7 @@ class CCodeTable {
   uint32_t seekPos[kMaxSpellingLetters + 1];
 };
 
-// Loads the prefix index beside path (its last four characters replaced by
+// (With the module objects, engine_objects.cpp.) Loads the prefix index beside path (its last four characters replaced by
 // ".idx"), opens the table and loads the finer index. False only for an
 // empty path.
 bool OpenCodeTableFiles(const char16_t* path);

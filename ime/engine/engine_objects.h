@@ -5,7 +5,7 @@
 
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
-#include "ime/engine/composition.h"
+#include "ime/engine/page_stack.h"
 #include "ime/engine/freq_store.h"
 
 extern CCandidateList CandidateList;

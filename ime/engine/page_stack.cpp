@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ime/engine/composition.h"
+#include "ime/engine/page_stack.h"
 
 CPageStack::CPageStack() : capacity(0), length(0), buffer(nullptr) {}
 

@@ -10,7 +10,7 @@
 
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
-#include "ime/engine/composition.h"
+#include "ime/engine/engine_state.h"
 #include "ime/engine/engine_objects.h"
 #include "ime/engine/pinyin_syllables.h"
 #include "ime/settings/options.h"

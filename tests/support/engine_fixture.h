@@ -7,6 +7,7 @@
 
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
+#include "ime/engine/composition.h"
 #include "ime/engine/engine_objects.h"
 #include "platform/text_converter.h"
 #include "tests/support/device_files.h"
