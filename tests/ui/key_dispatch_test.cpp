@@ -99,6 +99,11 @@ TEST_F(KeyDispatchTest, WithoutTheAssociationOptionACommitLeavesTheLineEmpty) {
   TapText("ni;");
   EXPECT_THAT(Events(), ElementsAre(SentString("泥")));
   EXPECT_EQ(LineText(), "");
+  // 你 has follow-on words (好, 们), which only the option offers.
+  ClearEvents();
+  TapText("ni1");
+  EXPECT_THAT(Events(), ElementsAre(SentString("你")));
+  EXPECT_EQ(LineText(), "");
 }
 
 TEST_F(KeyDispatchTest, PunctuationPassedOnByTheEngineFollowsTheMarksChoice) {
