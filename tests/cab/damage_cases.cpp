@@ -91,6 +91,28 @@ bool StringLengthPastEnd(Bytes* b) {
   long at = Info(b);
   return at >= 0 && (Put16(b, at + Get32(*b, at + kOffsets + 4 * kStrings) + 2, 0xFFFF), true);
 }
+// The last entry of FILES, the installation data's last bytes, claims a name
+// longer than what is left (the name itself still terminated inside).
+bool LastFileNamePastEnd(Bytes* b) {
+  long at = Info(b);
+  if (at < 0) return false;
+  const uint16_t count = static_cast<uint16_t>((*b)[at + kCounts + 2 * kFiles] | ((*b)[at + kCounts + 2 * kFiles + 1] << 8));
+  if (count == 0) return false;
+  size_t entry = at + Get32(*b, at + kOffsets + 4 * kFiles);
+  for (uint16_t i = 0; i + 1 < count; ++i) entry += 12 + ((*b)[entry + 10] | ((*b)[entry + 11] << 8));
+  Put16(b, entry + 10, static_cast<uint16_t>(((*b)[entry + 10] | ((*b)[entry + 11] << 8)) + 40));
+  return true;
+}
+// The second directory takes the first one's id.
+bool DirectoryIdTwice(Bytes* b) {
+  long at = Info(b);
+  if (at < 0 || ((*b)[at + kCounts + 2 * kDirs] | ((*b)[at + kCounts + 2 * kDirs + 1] << 8)) < 2) return false;
+  const size_t first = at + Get32(*b, at + kOffsets + 4 * kDirs);
+  const size_t second = first + 4 + ((*b)[first + 2] | ((*b)[first + 3] << 8));
+  (*b)[second] = (*b)[first];
+  (*b)[second + 1] = (*b)[first + 1];
+  return true;
+}
 bool AppNamePastEnd(Bytes* b) {
   long at = Info(b);
   return at >= 0 && (Put16(b, at + kAppName, 0xFFF0), true);
@@ -128,6 +150,8 @@ const CabDamage kCabDamages[] = {
     {"too many directories", TooManyDirs, "DIRS section claims 65535"},
     {"strings past the end", StringsPastEnd, "STRINGS section starts"},
     {"string length past the end", StringLengthPastEnd, "runs past the end"},
+    {"last file name past the end", LastFileNamePastEnd, "FILES section runs past the end"},
+    {"directory id twice", DirectoryIdTwice, "directory id"},
     {"application name past the end", AppNamePastEnd, "application name"},
     {"file to a missing directory", FileToMissingDir, "does not exist"},
     {"file name leaving its folder", FileNameLeavesFolder, "would leave its folder"},
