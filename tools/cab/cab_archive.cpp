@@ -38,6 +38,33 @@ uint32_t CabChecksum(const uint8_t* data, size_t size, uint32_t seed) {
   return sum ^ last;
 }
 
+bool CCabArchive::ReadBlock(size_t pos, size_t dataReserve, const std::string& block, Block* out, size_t* next,
+                            std::string* error) const {
+  uint32_t stored = U32(bytes + pos);
+  uint16_t packed = U16(bytes + pos + 4);
+  uint16_t unpacked = U16(bytes + pos + 6);
+  size_t dataAt = pos + kDataBytes + dataReserve;
+  if (packed != unpacked || unpacked > kMaxBlockBytes) {
+    *error = block + " has an impossible size (" + Number(packed) + " bytes stored for " + Number(unpacked) + ")";
+    return false;
+  }
+  if (!Inside(dataAt, packed, byteCount)) {
+    *error = block + " runs past the end of the cabinet";
+    return false;
+  }
+  if (stored != 0) {
+    uint32_t sum = CabChecksum(bytes + pos + 4, 4, CabChecksum(bytes + dataAt, packed, 0));
+    if (sum != stored) {
+      *error = block + " is damaged (checksum mismatch)";
+      return false;
+    }
+  }
+  out->fileOffset = dataAt;
+  out->size = unpacked;
+  *next = dataAt + packed;
+  return true;
+}
+
 bool CCabArchive::ReadFolder(size_t at, size_t dataReserve, Folder* folder, size_t index,
                              std::string* error) {
   const std::string which = "folder " + Number(index);
@@ -64,34 +91,15 @@ bool CCabArchive::ReadFolder(size_t at, size_t dataReserve, Folder* folder, size
   size_t pos = first;
   uint64_t total = 0;
   for (uint16_t b = 0; b < blockCount; ++b) {
-    const std::string block = which + ", data block " + Number(b);
     if (!Inside(pos, kDataBytes + dataReserve, byteCount)) {
       *error = which + " claims " + Number(blockCount) + " data blocks; block " + Number(b) +
                " starts past the end of the cabinet (at " + Number(pos) + " of " + Number(byteCount) + ")";
       return false;
     }
-    uint32_t stored = U32(bytes + pos);
-    uint16_t packed = U16(bytes + pos + 4);
-    uint16_t unpacked = U16(bytes + pos + 6);
-    size_t dataAt = pos + kDataBytes + dataReserve;
-    if (packed != unpacked || unpacked > kMaxBlockBytes) {
-      *error = block + " has an impossible size (" + Number(packed) + " bytes stored for " + Number(unpacked) + ")";
-      return false;
-    }
-    if (!Inside(dataAt, packed, byteCount)) {
-      *error = block + " runs past the end of the cabinet";
-      return false;
-    }
-    if (stored != 0) {
-      uint32_t sum = CabChecksum(bytes + pos + 4, 4, CabChecksum(bytes + dataAt, packed, 0));
-      if (sum != stored) {
-        *error = block + " is damaged (checksum mismatch)";
-        return false;
-      }
-    }
-    folder->blocks.push_back(Block{dataAt, static_cast<uint32_t>(total), unpacked});
-    total += unpacked;
-    pos = dataAt + packed;
+    Block block = {0, static_cast<uint32_t>(total), 0};
+    if (!ReadBlock(pos, dataReserve, which + ", data block " + Number(b), &block, &pos, error)) return false;
+    folder->blocks.push_back(block);
+    total += block.size;
   }
   if (total > UINT32_MAX) {
     *error = which + " holds more data than a cabinet can";

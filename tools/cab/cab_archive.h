@@ -60,6 +60,10 @@ class CCabArchive {
   // list's entries end before dataStart; *next is where the following one begins.
   bool ReadFolders(const Layout& layout, std::string* error);
   bool ReadFolder(size_t at, size_t dataReserve, Folder* folder, size_t index, std::string* error);
+  // The data block whose header is at pos, named block in messages; *next is
+  // where the following block's header begins.
+  bool ReadBlock(size_t pos, size_t dataReserve, const std::string& block, Block* out, size_t* next,
+                 std::string* error) const;
   bool ReadMembers(const Layout& layout, std::string* error);
   bool ReadMember(size_t pos, size_t dataStart, size_t index, CabMember* m, size_t* next, std::string* error) const;
 
