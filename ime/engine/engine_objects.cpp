@@ -21,6 +21,12 @@ void LoadEngineModule() {
   PhraseStore.Load();
 }
 
+void SaveEngineStores() {
+  if (FreqStore.changed) FreqStore.Save();
+}
+
+bool EngineStoresChanged() { return FreqStore.changed; }
+
 void UnloadEngineModule() {
   FreqStore.Unload();
   PhraseStore.Unload();

@@ -79,7 +79,7 @@ void IndexRecords(const char* buffer, int32_t length, uint16_t* slots) {
 
 }  // namespace
 
-CFreqStore::CFreqStore() : buffer(nullptr), length(0), slots(nullptr), partial(false) {}
+CFreqStore::CFreqStore() : buffer(nullptr), length(0), slots(nullptr), partial(false), changed(false) {}
 
 CFreqStore::~CFreqStore() { Unload(); }
 
@@ -146,6 +146,7 @@ void CFreqStore::Toggle(const char* code, int32_t index) {
   if (slots[slot] != kFreqNoRecord) {
     char& digit = buffer[slots[slot] + n + 2];
     digit = digit == mark ? '0' : mark;
+    changed = true;
     return;
   }
   // The new record ("\n", code, blank, digit) and the text's NUL must stay
@@ -160,6 +161,7 @@ void CFreqStore::Toggle(const char* code, int32_t index) {
   slots[slot] = uint16_t(length);
   length += recordLength;
   buffer[length] = 0;
+  changed = true;
 }
 
 void CFreqStore::Save() {
@@ -170,7 +172,11 @@ void CFreqStore::Save() {
   uint32_t put = 0;
   bool ok = WriteFileBytes(file, buffer, want, &put) && put == want;
   CloseFileHandle(file);
-  if (!ok || !ReplaceFileAtomically(kFreqTempPath, kFreqPath)) RemoveFileAt(kFreqTempPath);
+  if (!ok || !ReplaceFileAtomically(kFreqTempPath, kFreqPath)) {
+    RemoveFileAt(kFreqTempPath);
+    return;
+  }
+  changed = false;
 }
 
 void CFreqStore::Unload() {
@@ -182,4 +188,5 @@ void CFreqStore::Unload() {
   slots = nullptr;
   length = 0;
   partial = false;
+  changed = false;
 }

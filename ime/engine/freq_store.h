@@ -21,7 +21,8 @@ class CFreqStore {
   // Records index (1..9) for the code, or clears it when it is already recorded.
   void Toggle(const char* code, int32_t index);
   // Writes the text and its NUL back to the file, unless the file held more
-  // than the buffer could (it is then left as it is).
+  // than the buffer could (it is then left as it is). A written file clears
+  // changed; a failed write leaves it set, for the next save to try again.
   void Save();
   // Saves (when loaded) and frees the buffer.
   void Unload();
@@ -36,4 +37,6 @@ class CFreqStore {
   // The file's text did not fit the buffer: only its whole records up to the
   // buffer's end are loaded, and the save leaves the file alone.
   bool partial;
+  // A toggle changed the text since it was loaded or last written.
+  bool changed;
 };

@@ -1,5 +1,6 @@
 #include "ime/host/input_method.h"
 
+#include "ime/engine/engine_objects.h"
 #include "ime/engine/module_values.h"
 #include "ime/host/host_state.h"
 #include "ime/resources/resource_ids.h"
@@ -93,7 +94,12 @@ HRESULT STDMETHODCALLTYPE DuloIm::Showing() {
   return kImResult;
 }
 
-HRESULT STDMETHODCALLTYPE DuloIm::Hiding() { return kImResult; }
+// A device's panel process seldom unloads the library: what was learned is
+// written whenever the panel goes away.
+HRESULT STDMETHODCALLTYPE DuloIm::Hiding() {
+  SaveEngineStores();
+  return kImResult;
+}
 
 void DuloIm::FillInfo(IMINFO* info) const {
   info->cbSize = sizeof(IMINFO);

@@ -5,6 +5,7 @@
 #include "ime/engine/candidate_list.h"
 #include "ime/engine/code_table.h"
 #include "ime/engine/composition.h"
+#include "ime/engine/engine_objects.h"
 #include "ime/engine/module_values.h"
 #include "ime/ui/candidate_bar.h"
 #include "ime/ui/capture_mode.h"
@@ -23,6 +24,21 @@ const char16_t kCodeTablePath[] = u"\\Windows\\Total_MB.txt";
 namespace {
 
 const uint32_t kConverterCodePage = 936;
+
+// The learned choices are written once the user has paused this long after
+// a change; every key that changes them again starts the pause anew, so a
+// burst of typing is written once.
+const UINT_PTR kStoreSaveTimer = 1;
+const UINT kStoreSavePauseMs = 3000;
+
+void SaveStoresNow(HWND window) {
+  KillTimer(window, kStoreSaveTimer);
+  SaveEngineStores();
+}
+
+void SaveStoresAfterPause(HWND window) {
+  if (window == Panel.hwndSip && EngineStoresChanged()) SetTimer(window, kStoreSaveTimer, kStoreSavePauseMs, nullptr);
+}
 
 void DestroyConverter() {
   if (!Panel.converter) return;
@@ -70,6 +86,7 @@ LRESULT OnSipDestroy(HWND window, WPARAM wParam, LPARAM lParam) {
     DestroyCandidateBar();
     DestroyConverter();
     EndKeyPress(window);
+    SaveStoresNow(window);
     Panel.hwndSip = nullptr;
   }
   DefWindowProcW(window, WM_DESTROY, wParam, lParam);
@@ -85,6 +102,7 @@ LRESULT OnSipPositionChanged(HWND window, WPARAM wParam, LPARAM lParam) {
       // may have registered again.
       LeaveCaptureMode();
       ReleaseAllHotkeys();
+      SaveStoresNow(window);
     } else if (position->flags & SWP_SHOWWINDOW) {
       RegisterHotkeys(&kHotkeyCtrlSpace, 1);
       RegisterModeHotkeys();
@@ -106,7 +124,10 @@ LRESULT OnSipPaint(HWND window) {
 }
 
 LRESULT OnSipCommand(HWND window, WPARAM wParam, LPARAM lParam) {
-  if (CommandToKey(LOWORD(wParam))) return 0;
+  if (CommandToKey(LOWORD(wParam))) {
+    SaveStoresAfterPause(window);
+    return 0;
+  }
   return DefWindowProcW(window, WM_COMMAND, wParam, lParam);
 }
 
@@ -117,6 +138,13 @@ LRESULT OnSipButtonDown(HWND window, LPARAM lParam) {
 
 LRESULT OnSipButtonUp(HWND window, LPARAM lParam) {
   ReleaseKey(window, LOWORD(lParam), HIWORD(lParam));
+  SaveStoresAfterPause(window);
+  return 0;
+}
+
+LRESULT OnSipTimer(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (wParam != kStoreSaveTimer) return DefWindowProcW(window, WM_TIMER, wParam, lParam);
+  SaveStoresNow(window);
   return 0;
 }
 
@@ -125,8 +153,9 @@ LRESULT OnSipCaptureChanged(HWND window, LPARAM lParam) {
   return 0;
 }
 
-LRESULT OnSipHotkey(LPARAM lParam) {
+LRESULT OnSipHotkey(HWND window, LPARAM lParam) {
   HandleHotkey(lParam);
+  SaveStoresAfterPause(window);
   return 0;
 }
 
@@ -142,7 +171,8 @@ LRESULT CALLBACK SipWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN: return OnSipButtonDown(window, lParam);
     case WM_LBUTTONUP: return OnSipButtonUp(window, lParam);
     case WM_CAPTURECHANGED: return OnSipCaptureChanged(window, lParam);
-    case WM_HOTKEY: return OnSipHotkey(lParam);
+    case WM_HOTKEY: return OnSipHotkey(window, lParam);
+    case WM_TIMER: return OnSipTimer(window, wParam, lParam);
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }

@@ -58,7 +58,7 @@ TEST_F(PanelTest, SecondCandidateGoesToTheLastCallbackAndIsRecordedAtUnload) {
   EXPECT_EQ(second.texts, std::vector<std::u16string>{U16("呢")});
   EXPECT_TRUE(first.texts.empty());
 
-  // Loading made the empty store; nothing is written before the unload.
+  // Loading made the empty store; the selection itself writes nothing.
   std::string bytes;
   ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
   EXPECT_EQ(bytes, "");
@@ -93,6 +93,107 @@ TEST_F(PanelTest, NullCallbackSendsNowhereButStillRecords) {
   std::string bytes;
   ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
   EXPECT_EQ(bytes, std::string("\nn 2\0", 5));
+}
+
+// The learned choice is written without an unload: when the host hides the
+// panel, when the panel window is hidden, when the input method is
+// deselected, and once the user pauses after a change; the key itself
+// writes nothing.
+TEST_F(PanelTest, LearnedChoicesAreWrittenWithoutAnUnload) {
+  const struct {
+    const char* when;
+    void (*act)(IInputMethod* im, HWND sip);
+  } kCases[] = {
+      {"Hiding", [](IInputMethod* im, HWND) { im->Hiding(); }},
+      {"window hidden", [](IInputMethod*, HWND sip) { ShowWindow(sip, SW_HIDE); }},
+      {"Deselect", [](IInputMethod* im, HWND) { im->Deselect(); }},
+      {"pause", [](IInputMethod*, HWND) {
+         for (DWORD start = GetTickCount(); GetTickCount() - start < 4500;) {
+           PumpMessages();
+           Sleep(50);
+         }
+       }},
+  };
+  RecordingCallback callback;
+  im_->RegisterCallback(&callback);
+  PanelParent parent;
+  // The same choice each time: it is recorded, then cleared, then recorded.
+  char digit = '1';
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.when);
+    ASSERT_TRUE(WriteDeviceFile(kFreqPath, "before"));
+    HWND sip = OpenPanel(parent.hwnd);
+    ASSERT_NE(sip, nullptr);
+    Tap(sip, 'n');
+    ChooseCandidate(sip, 1);
+    std::string bytes;
+    ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
+    EXPECT_EQ(bytes, "before") << "written at the key";
+    c.act(im_, sip);
+    ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
+    EXPECT_EQ(bytes, std::string("\nn ") + digit + std::string(1, '\0'));
+    // Written once: without a further change nothing is written again.
+    ASSERT_TRUE(WriteDeviceFile(kFreqPath, "after"));
+    im_->Hiding();
+    im_->Deselect();
+    ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
+    EXPECT_EQ(bytes, "after");
+    digit = digit == '1' ? '0' : '1';
+  }
+}
+
+TEST_F(PanelTest, NothingIsWrittenWhenNothingChanged) {
+  RecordingCallback callback;
+  im_->RegisterCallback(&callback);
+  PanelParent parent;
+  HWND sip = OpenPanel(parent.hwnd);
+  ASSERT_NE(sip, nullptr);
+  ASSERT_TRUE(WriteDeviceFile(kFreqPath, "untouched"));
+  Tap(sip, 'n');
+  ChooseCandidate(sip, 0);  // the first candidate records nothing
+  im_->Hiding();
+  im_->Deselect();
+  std::string bytes;
+  ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
+  EXPECT_EQ(bytes, "untouched");
+}
+
+// The child half of the test below: a process that learns a choice, hides
+// the panel and is killed, so the library is never unloaded.
+TEST_F(PanelTest, ChildLearnsHidesAndIsKilled) {
+  if (GetEnvironmentVariableW(L"TEKA_PANEL_CHILD", nullptr, 0) == 0) GTEST_SKIP() << "run by the test below";
+  RecordingCallback callback;
+  im_->RegisterCallback(&callback);
+  PanelParent parent;
+  HWND sip = OpenPanel(parent.hwnd);
+  ASSERT_NE(sip, nullptr);
+  Tap(sip, 'n');
+  ChooseCandidate(sip, 2);
+  im_->Hiding();
+  TerminateProcess(GetCurrentProcess(), 7);
+}
+
+TEST(PanelKilledTest, AChoiceLearnedBeforeAHideSurvivesAKilledProcess) {
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::wstring line = std::wstring(L"\"") + self + L"\" --gtest_filter=PanelTest.ChildLearnsHidesAndIsKilled";
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TEKA_PANEL_CHILD", L"1"));
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION child = {};
+  BOOL started = CreateProcessW(self, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &child);
+  SetEnvironmentVariableW(L"TEKA_PANEL_CHILD", nullptr);
+  ASSERT_TRUE(started);
+  ASSERT_EQ(WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+  EXPECT_EQ(code, 7u) << "the child did not get to its end";
+  std::string bytes;
+  ASSERT_TRUE(ReadDeviceFile(kFreqPath, &bytes));
+  EXPECT_EQ(bytes, std::string("\nn 2\0", 5));
+  RemoveDeviceFile(kFreqPath);
 }
 
 // Records found at load stay, new ones follow them.
