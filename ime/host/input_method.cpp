@@ -146,7 +146,10 @@ HRESULT STDMETHODCALLTYPE DuloIm::UserOptionsDlg(HWND parent) {
   // (its headers make it the handle itself), the desktop's returns the same.
   HGLOBAL loaded = LoadResource(Panel.moduleInstance, found);
   const DLGTEMPLATE* dialog = static_cast<const DLGTEMPLATE*>(static_cast<void*>(loaded));
-  if (dialog != nullptr) DialogBoxIndirectParamW(Panel.moduleInstance, dialog, parent, OptionsDlgProc, 0);
+  if (dialog != nullptr) {
+    DialogBoxIndirectParamW(Panel.moduleInstance, dialog, parent, OptionsDlgProc,
+                            reinterpret_cast<LPARAM>(Panel.moduleInstance));
+  }
   return kImResult;
 }
 

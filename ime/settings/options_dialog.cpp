@@ -23,20 +23,21 @@ static_assert(sizeof kOptionBoxes / sizeof kOptionBoxes[0] == sizeof(OptionFlags
 
 const int kNameUnits = 256;
 
-// The combo box's one entry: the input method's name from string 1 (an
-// empty entry when the string is missing).
-void FillNameBox(HWND dialog) {
+// The combo box's one entry: the input method's name from string 1 of the
+// module that holds the dialog (an empty entry when the string is missing).
+// The device cannot tell a window's module (it has no GWL_HINSTANCE), so the
+// module comes with the dialog's initial parameter.
+void FillNameBox(HWND dialog, HINSTANCE module) {
   wchar_t name[kNameUnits];
   name[0] = 0;
-  HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
-  if (LoadStringW(module, IDS_IM_NAME, name, kNameUnits) <= 0) name[0] = 0;
+  if (module == nullptr || LoadStringW(module, IDS_IM_NAME, name, kNameUnits) <= 0) name[0] = 0;
   SendDlgItemMessageW(dialog, IDC_OPTION_IM_NAME, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   SendDlgItemMessageW(dialog, IDC_OPTION_IM_NAME, CB_SETCURSEL, 0, 0);
 }
 
-void OnInitDialog(HWND dialog) {
+void OnInitDialog(HWND dialog, HINSTANCE module) {
   ReadStoredOptions();
-  FillNameBox(dialog);
+  FillNameBox(dialog, module);
   for (int i = 0; i < kOptionCount; ++i) {
     const bool on = Options.*kOptionRows[i].flag != 0;
     SendDlgItemMessageW(dialog, kOptionBoxes[i], BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -62,10 +63,10 @@ void OnCommand(HWND dialog, int id) {
 
 }  // namespace
 
-INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      OnInitDialog(dialog);
+      OnInitDialog(dialog, reinterpret_cast<HINSTANCE>(lParam));
       return TRUE;
     case WM_COMMAND:
       OnCommand(dialog, LOWORD(wParam));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/host/teka_fixture.h"
+#include "tests/support/desktop_window.h"
 
 #include <commctrl.h>
 
@@ -166,7 +167,7 @@ TEST_F(InputMethodTest, SelectMakesThePanelWindowUnderTheHostWindow) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right - r.left, 240);
   EXPECT_EQ(r.bottom - r.top, 80);
-  EXPECT_EQ(reinterpret_cast<HMODULE>(GetWindowLongPtrW(sip, GWLP_HINSTANCE)), lib_.module);
+  EXPECT_EQ(reinterpret_cast<HMODULE>(DesktopWindowModule(sip)), lib_.module);
 }
 
 TEST_F(InputMethodTest, SelectTwiceKeepsTheFirstWindowAndParent) {

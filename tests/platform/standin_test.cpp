@@ -155,6 +155,47 @@ TEST(StandInTest, GetCaretPosFailsForAThreadWithoutACaret) {
   DestroyWindow(window);
 }
 
+// The device lists the window procedure, the identifier, the two styles, the
+// user value and the window's extra bytes; every other index fails, the
+// module (GWL_HINSTANCE) and the parent (GWL_HWNDPARENT) among them.
+TEST(StandInTest, WindowLongsTakeOnlyTheIndexesTheDeviceLists) {
+  WNDCLASSW cls = {};
+  cls.lpfnWndProc = PlainProc;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"TekaStandInLongs";
+  cls.cbWndExtra = 8;
+  RegisterClassW(&cls);
+  HWND window = CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                reinterpret_cast<HMENU>(0), cls.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  const struct {
+    int index;
+    bool listed;
+  } kCases[] = {{GWL_WNDPROC, true}, {GWL_ID, true},       {GWL_STYLE, true},        {GWL_EXSTYLE, true},
+                {GWL_USERDATA, true}, {0, true},           {4, true},                {GWL_HINSTANCE, false},
+                {GWL_HWNDPARENT, false}, {-2, false},      {-30, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.index);
+    SetLastError(0);
+    const LONG got = GetWindowLongW(window, c.index);
+    if (c.listed) {
+      EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    } else {
+      EXPECT_EQ(got, 0);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+      SetLastError(0);
+      EXPECT_EQ(SetWindowLongW(window, c.index, 1), 0);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    }
+  }
+  EXPECT_EQ(GetWindowLongW(window, GWL_WNDPROC), reinterpret_cast<LONG>(PlainProc));
+  SetWindowLongW(window, GWL_USERDATA, 42);
+  EXPECT_EQ(GetWindowLongW(window, GWL_USERDATA), 42);
+  SetWindowLongW(window, 4, 7);
+  EXPECT_EQ(GetWindowLongW(window, 4), 7);
+  DestroyWindow(window);
+}
+
 TEST(StandInTest, CreateProcessNeedsTheProgramAndPassesTheCommandLineAsArguments) {
   wchar_t line[] = L"ignored";
   PROCESS_INFORMATION process = {};

@@ -17,6 +17,7 @@
 #include "ime/ui/ui_module.h"
 #include "platform/device/sip_standin.h"
 #include "platform/win32/bar_font.h"
+#include "tests/support/desktop_window.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -199,7 +200,7 @@ TEST_F(CandidateBarTest, TheBarIsABorderedTopmostPopupThatTakesNoFocus) {
   EXPECT_EQ(style & ~DWORD(WS_CLIPSIBLINGS), 0x92800000u) << std::hex << style;
   const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(Panel.hwndBar, GWL_EXSTYLE));
   EXPECT_EQ(exStyle, 0x08000008u) << std::hex << exStyle;
-  EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(Panel.hwndBar, GWLP_HINSTANCE)), Panel.moduleInstance);
+  EXPECT_EQ(DesktopWindowModule(Panel.hwndBar), Panel.moduleInstance);
   // The class: no class style, 4 bytes per window, the stock white brush.
   EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_STYLE), 0u);
   EXPECT_EQ(GetClassLongW(Panel.hwndBar, GCL_CBWNDEXTRA), 4u);
