@@ -95,6 +95,10 @@ class CSavedTree {
   // Removes the keys deepest first; on the first key that cannot be removed,
   // puts back every key removed so far. True when all are gone.
   bool Remove(HKEY parent);
+  // The key of this path (below the CLSID key), or null.
+  const SavedKey* Find(const wchar_t* path) const;
+  // Empties the list.
+  void Free();
 
   SavedKey* first;
   SavedKey* last;
@@ -103,7 +107,6 @@ class CSavedTree {
   SavedKey* Add(const wchar_t* parentPath, const wchar_t* name);
   bool ReadKey(HKEY parent, SavedKey* saved);
   void PutBack(HKEY parent, SavedKey* from);
-  void Free();
 };
 
 wchar_t* CopyText(const wchar_t* a, const wchar_t* b = nullptr) {
@@ -187,6 +190,60 @@ bool CSavedTree::Remove(HKEY parent) {
   return true;
 }
 
+// Registry names compare without regard to case (ASCII letters folded).
+bool SameName(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = (*a >= L'A' && *a <= L'Z') ? wchar_t(*a - L'A' + L'a') : *a;
+    wchar_t y = (*b >= L'A' && *b <= L'Z') ? wchar_t(*b - L'A' + L'a') : *b;
+    if (x != y) return false;
+    if (x == 0) return true;
+  }
+}
+
+const SavedKey* CSavedTree::Find(const wchar_t* path) const {
+  for (const SavedKey* key = first; key != nullptr; key = key->next) {
+    if (SameName(key->path, path)) return key;
+  }
+  return nullptr;
+}
+
+const SavedValue* FindValue(const SavedKey* key, const wchar_t* name) {
+  for (const SavedValue* v = key != nullptr ? key->values : nullptr; v != nullptr; v = v->next) {
+    if (SameName(v->name, name)) return v;
+  }
+  return nullptr;
+}
+
+// Takes back what a failed registration wrote: the keys it made (deepest
+// first, the class key too when it made that), and in the keys that were
+// there before, the values it added or changed. before is the class key's
+// tree as read before the registration (empty when it had none). What
+// cannot be taken back (a key without the rights) stays.
+void UndoRegistration(HKEY clsid, const CSavedTree& before) {
+  CSavedTree now;
+  if (!now.Read(clsid, kClassKey)) return;
+  for (SavedKey* key = now.last; key != nullptr; key = key->prev) {
+    if (before.Find(key->path) == nullptr) RegDeleteKeyW(clsid, key->path);
+  }
+  for (const SavedKey* old = before.first; old != nullptr; old = old->next) {
+    const SavedKey* current = now.Find(old->path);
+    if (current == nullptr) continue;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(clsid, old->path, 0, kWriteAccess, &key) != ERROR_SUCCESS) continue;
+    for (const SavedValue* v = current->values; v != nullptr; v = v->next) {
+      if (FindValue(old, v->name) == nullptr) RegDeleteValueW(key, v->name);
+    }
+    for (const SavedValue* v = old->values; v != nullptr; v = v->next) {
+      const SavedValue* was = FindValue(current, v->name);
+      if (was == nullptr || was->type != v->type || was->size != v->size || memcmp(was->data, v->data, v->size) != 0) {
+        RegSetValueExW(key, v->name, 0, v->type, v->data, v->size);
+      }
+    }
+    RegFlushKey(key);
+    RegCloseKey(key);
+  }
+}
+
 // Makes again, parents first, the keys from `from` to the end of the list
 // (the ones already removed), each with its values.
 void CSavedTree::PutBack(HKEY parent, SavedKey* from) {
@@ -224,9 +281,14 @@ HRESULT WriteComRegistration(RegistrationStep* failedStep) {
     Report(failedStep, RegistrationStepOpenClsid);
     return E_FAIL;
   }
+  // What was there before, so that a failure leaves the registry as it found
+  // it (a class key that was absent or cannot be read counts as empty).
+  CSavedTree before;
+  if (!before.Read(clsid, kClassKey)) before.Free();
   HKEY classKey = CreateKey(clsid, kClassKey);
-  RegCloseKey(clsid);
   if (!classKey) {
+    UndoRegistration(clsid, before);
+    RegCloseKey(clsid);
     Report(failedStep, RegistrationStepClassKey);
     return E_FAIL;
   }
@@ -248,9 +310,12 @@ HRESULT WriteComRegistration(RegistrationStep* failedStep) {
   RegFlushKey(classKey);
   RegCloseKey(classKey);
   if (!complete) {
+    UndoRegistration(clsid, before);
+    RegCloseKey(clsid);
     Report(failedStep, RegistrationStepValues);
     return E_FAIL;
   }
+  RegCloseKey(clsid);
   Report(failedStep, RegistrationStepNone);
   return S_OK;
 }

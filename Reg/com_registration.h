@@ -30,7 +30,8 @@ enum RegistrationStep {
 // created (nothing written then), or when any value does not read back as
 // written (a subkey that could not be created or written: step
 // RegistrationStepValues); *failedStep (when given) says which, and is
-// RegistrationStepNone on success.
+// RegistrationStepNone on success. A failure takes back what this call
+// wrote: the keys it made and the values it changed in keys that were there.
 HRESULT WriteComRegistration(RegistrationStep* failedStep = nullptr);
 
 // Removes the class key with everything under it, at any depth. The tree is

@@ -2,6 +2,8 @@
 // the tree read back from HKEY_CLASSES_ROOT value by value.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Reg/com_registration.h"
 #include "tests/install/install_support.h"
 
@@ -219,6 +221,66 @@ TEST_F(RegistrationTest, AVolatileClassKeyFailsTheRegistration) {
   RegTree tree;
   ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &tree));
   EXPECT_FALSE(tree == ExpectedTree());
+}
+
+// A registration that fails at any write leaves the class key's tree as it
+// found it: the keys it made are gone again, and the values it wrote into
+// keys that were there hold what they held.
+struct FailedWriteCase {
+  const char* name;
+  const wchar_t* lockedKey;  // below the class key, "" for the class key itself; made read-only
+  const wchar_t* className;  // the class key's default value before, or null for none
+  bool volatileClassKey;     // the class key exists and is volatile (no lasting subkey below it)
+  RegistrationStep step;
+};
+
+const FailedWriteCase kFailedWriteCases[] = {
+    {"ClassKeyReadOnly", L"", L"Old name", false, RegistrationStepClassKey},
+    {"InProcServer32ReadOnly", L"InProcServer32", nullptr, false, RegistrationStepValues},
+    {"InProcServer32ReadOnlyUnderANamedClassKey", L"InProcServer32", L"Old name", false, RegistrationStepValues},
+    {"DefaultIconReadOnly", L"DefaultIcon", nullptr, false, RegistrationStepValues},
+    {"IsSIPInputMethodReadOnly", L"IsSIPInputMethod", L"Old name", false, RegistrationStepValues},
+    {"VolatileClassKey", nullptr, nullptr, true, RegistrationStepValues},
+    {"VolatileNamedClassKey", nullptr, L"Old name", true, RegistrationStepValues},
+};
+
+TEST_F(RegistrationTest, AFailedRegistrationLeavesTheRegistryAsItWas) {
+  for (const FailedWriteCase& c : kFailedWriteCases) {
+    SCOPED_TRACE(c.name);
+    DeleteTree(HKEY_CLASSES_ROOT, kClassKey);
+    if (c.volatileClassKey) {
+      HKEY key = nullptr;
+      ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kClassKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
+                                               KEY_ALL_ACCESS, nullptr, &key, nullptr));
+      RegCloseKey(key);
+    }
+    if (c.className != nullptr) {
+      ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey, L"", SzValue(c.className)));
+    }
+    std::wstring locked;
+    if (c.lockedKey != nullptr) {
+      locked = *c.lockedKey ? kClassKey + L"\\" + c.lockedKey : kClassKey;
+      if (*c.lockedKey) {
+        ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, locked, L"", SzValue(L"old")));
+      }
+      ASSERT_TRUE(KeyExists(HKEY_CLASSES_ROOT, locked));
+    }
+    RegTree before;
+    ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &before));
+    {
+      std::optional<ScopedKeyAccess> readOnly;
+      if (!locked.empty()) {
+        readOnly.emplace(HKEY_CLASSES_ROOT, locked, kReadOnly);
+        ASSERT_TRUE(readOnly->Ok());
+      }
+      RegistrationStep step = RegistrationStepNone;
+      EXPECT_EQ(E_FAIL, WriteComRegistration(&step));
+      EXPECT_EQ(c.step, step);
+      RegTree after;
+      ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &after));
+      EXPECT_TRUE(after == before) << "the failed registration left keys or values behind";
+    }
+  }
 }
 
 std::wstring Chain(int levels) {

@@ -130,6 +130,23 @@ TEST_F(ToolsTest, ASubkeyThatCannotBeWrittenFailsTheRegistration) {
   EXPECT_TRUE(tree.subkeys[L"InProcServer32"].values[L""] == SzValue(L"Other.dll"));
 }
 
+// TekaReg takes back what it wrote before it reports the failure: the
+// subkeys it made and the class key's name are gone again.
+TEST_F(ToolsTest, AFailedRegistrationLeavesTheRegistryAsItWas) {
+  ASSERT_TRUE(WriteValue(HKEY_CLASSES_ROOT, kClassKey + L"\\DefaultIcon", L"", SzValue(L"old.dll,3")));
+  RegTree before;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &before));
+  ScopedKeyAccess readOnly(HKEY_CLASSES_ROOT, kClassKey + L"\\DefaultIcon", kReadOnly);
+  ASSERT_TRUE(readOnly.Ok());
+  ProgramRun run = RunTool(RegTool(), L"创建注册表项失败");
+  EXPECT_EQ(kFailed, run.exitCode);
+  EXPECT_EQ(0, broadcasts);
+  RegTree after;
+  ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &after));
+  EXPECT_TRUE(after == before);
+  EXPECT_EQ(0u, after.subkeys.count(L"InProcServer32"));
+}
+
 TEST_F(ToolsTest, RegisteringOverAVolatileClassKeyFails) {
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, kClassKey.c_str(), 0, nullptr, REG_OPTION_VOLATILE,
