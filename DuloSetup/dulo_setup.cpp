@@ -1,7 +1,8 @@
-// DuloSetup: the setup library of the device cabinet. After installation it
-// starts TekaReg, before removal TekaUnReg, both from the folder Teka under
-// the Program Files folder, and never waits for them. Every hook answers 0 so
-// that installation and removal always go on.
+// DuloSetup: the setup library of the device cabinet. After a complete
+// installation it starts TekaReg, before removal TekaUnReg, both from the
+// installation folder, and never waits for them. An installation that
+// failed in part is handed back to the installer for removal; otherwise
+// every hook answers 0 so that installation and removal go on.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -24,13 +25,26 @@ void ShowFailure(HWND installer, const wchar_t* text) {
   MessageBoxW(installer, text, kFailureCaption, MB_OK);
 }
 
-// Starts Program Files + suffix when the file is there; tells the user when it
-// is not. The outcome of the start is not looked at.
-void LaunchInstalledTool(HWND installer, const wchar_t* suffix, const wchar_t* missingText) {
+// The tool's path: the installation folder the installer passes (where the
+// cabinet put the tools, a storage card's folder included) and the tool's
+// name; without a folder, Teka under the Program Files folder. False when
+// the folder cannot be obtained or the path does not fit.
+bool ToolPath(const wchar_t* installFolder, const wchar_t* tool, wchar_t* path) {
+  path[0] = 0;
+  if (installFolder != nullptr && installFolder[0] != 0) {
+    return AppendToolSuffix(path, kPathUnits, installFolder) && AppendToolSuffix(path, kPathUnits, L"\\") &&
+           AppendToolSuffix(path, kPathUnits, tool);
+  }
+  return SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE) &&
+         AppendToolSuffix(path, kPathUnits, L"\\Teka\\") && AppendToolSuffix(path, kPathUnits, tool);
+}
+
+// Starts the tool when the file is there; tells the user when it is not.
+// The outcome of the start is not looked at.
+void LaunchInstalledTool(HWND installer, const wchar_t* installFolder, const wchar_t* tool,
+                         const wchar_t* missingText) {
   wchar_t path[kPathUnits] = {};
-  // A folder path that leaves no room for the suffix counts as not obtained.
-  if (!SHGetSpecialFolderPathW(nullptr, path, CSIDL_PROGRAM_FILES, FALSE) ||
-      !AppendToolSuffix(path, kPathUnits, suffix)) {
+  if (!ToolPath(installFolder, tool, path)) {
     ShowFailure(installer, L"获取路径失败");
     return;
   }
@@ -64,13 +78,21 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 // installer's further arguments are ignored.
 int __cdecl HookDoesNothing(HWND) { return codeINSTALL_INIT_CONTINUE; }
 
-int __cdecl Install_Exit(HWND installer, const wchar_t*, WORD, WORD, WORD, WORD, WORD) {
-  LaunchInstalledTool(installer, L"\\Teka\\TekaReg.exe", L"未找到TekaReg.exe");
+// A failed folder, file, key, value or shortcut means a half-installed input
+// method: nothing is registered, and the installer is asked to take the
+// installation away again.
+int __cdecl Install_Exit(HWND installer, const wchar_t* installFolder, WORD failedFolders, WORD failedFiles,
+                         WORD failedRegistryKeys, WORD failedRegistryValues, WORD failedShortcuts) {
+  if (failedFolders != 0 || failedFiles != 0 || failedRegistryKeys != 0 || failedRegistryValues != 0 ||
+      failedShortcuts != 0) {
+    return codeINSTALL_EXIT_UNINSTALL;
+  }
+  LaunchInstalledTool(installer, installFolder, L"TekaReg.exe", L"未找到TekaReg.exe");
   return codeINSTALL_EXIT_DONE;
 }
 
-int __cdecl Uninstall_Init(HWND installer, const wchar_t*) {
-  LaunchInstalledTool(installer, L"\\Teka\\TekaUnReg.exe", L"未找到TekaUnReg.exe");
+int __cdecl Uninstall_Init(HWND installer, const wchar_t* installFolder) {
+  LaunchInstalledTool(installer, installFolder, L"TekaUnReg.exe", L"未找到TekaUnReg.exe");
   return codeUNINSTALL_INIT_CONTINUE;
 }
 

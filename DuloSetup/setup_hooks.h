@@ -1,7 +1,7 @@
 // The hooks that the device's cabinet installer calls in DuloSetup, as the
-// installer sees them. Only the first argument, the installer's window, is
-// used; every further argument (the installation folder, the flag words and
-// the counts of items that failed to install) is ignored.
+// installer sees them. Install_Exit and Uninstall_Init use the installer's
+// window, the installation folder, and (Install_Exit) the counts of items
+// that failed to install; Install_Init's flag words are ignored.
 //
 // The hooks use the C calling convention: the caller removes the arguments,
 // which is what lets one function serve both Install_Init and Uninstall_Exit
@@ -10,10 +10,12 @@
 
 #include <windows.h>
 
-// Results the installer understands; DuloSetup always answers "go on".
+// Results the installer understands; DuloSetup answers "go on", except
+// after an installation with failures, which it asks to be removed again.
 enum : int {
   codeINSTALL_INIT_CONTINUE = 0,
   codeINSTALL_EXIT_DONE = 0,
+  codeINSTALL_EXIT_UNINSTALL = 1,
   codeUNINSTALL_INIT_CONTINUE = 0,
   codeUNINSTALL_EXIT_DONE = 0,
 };

@@ -1,6 +1,6 @@
 // DuloSetup's hooks called as the cabinet installer calls them, with an
 // installer window of this test. A recording program stands in for TekaReg
-// and TekaUnReg under Program Files\Teka; the message boxes that the hooks
+// and TekaUnReg in the installation folder; the message boxes that the hooks
 // show are read and dismissed by a watcher thread.
 #include <gtest/gtest.h>
 
@@ -154,13 +154,67 @@ TEST_F(DuloSetupTest, EachHookLooksForItsOwnTool) {
   EXPECT_FALSE(FileExists(kToolFolder + L"\\TekaUnReg.exe.cmdline"));
 }
 
-TEST_F(DuloSetupTest, ToolsAreLookedForUnderProgramFilesWhateverTheInstallationFolder) {
+// A storage card install: the tools are where the installer put them, in
+// the folder it passes, and Teka under Program Files is not looked at.
+TEST_F(DuloSetupTest, ToolsAreTakenFromTheInstallationFolder) {
+  const std::wstring card = L"C:\\Storage Card\\Program Files\\Teka";
+  PlaceTool(card, L"TekaReg.exe");
+  PlaceTool(card, L"TekaUnReg.exe");
+  PlaceTool(kToolFolder, L"TekaReg.exe");
+  HookCall install = CallHook([&] { return installExit(installer, card.c_str(), 0, 0, 0, 0, 0); });
+  EXPECT_EQ(0, install.result);
+  EXPECT_TRUE(install.boxes.empty());
+  ExpectStartedWithoutWaiting(card + L"\\TekaReg.exe");
+  HookCall removal = CallHook([&] { return uninstallInit(installer, card.c_str()); });
+  EXPECT_EQ(0, removal.result);
+  EXPECT_TRUE(removal.boxes.empty());
+  ExpectStartedWithoutWaiting(card + L"\\TekaUnReg.exe");
+  EXPECT_FALSE(FileExists(kToolFolder + L"\\TekaReg.exe.cmdline"));
+  for (const wchar_t* name : {L"TekaReg.exe", L"TekaUnReg.exe"})
+    for (const wchar_t* ext : {L"", L".cmdline", L".release", L".finished"})
+      DeleteFileW((card + L"\\" + name + ext).c_str());
+}
+
+TEST_F(DuloSetupTest, ToolsMissingFromTheInstallationFolderAreReported) {
   const std::wstring elsewhere = L"C:\\Elsewhere\\Teka";
-  PlaceTool(elsewhere, L"TekaReg.exe");
-  PlaceTool(elsewhere, L"TekaUnReg.exe");
+  PlaceTool(kToolFolder, L"TekaReg.exe");
+  PlaceTool(kToolFolder, L"TekaUnReg.exe");
   ExpectFailureBox(CallHook([&] { return installExit(installer, elsewhere.c_str(), 0, 0, 0, 0, 0); }),
                    L"未找到TekaReg.exe");
   ExpectFailureBox(CallHook([&] { return uninstallInit(installer, elsewhere.c_str()); }), L"未找到TekaUnReg.exe");
+  EXPECT_EQ(0, CountProcesses(L"TekaReg.exe"));
+}
+
+// Without a folder from the installer the tools are taken from Teka under
+// the Program Files folder.
+TEST_F(DuloSetupTest, WithoutAnInstallationFolderTheToolsComeFromProgramFiles) {
+  PlaceTool(kToolFolder, L"TekaReg.exe");
+  for (const wchar_t* folder : {static_cast<const wchar_t*>(nullptr), L""}) {
+    HookCall call = CallHook([&] { return installExit(installer, folder, 0, 0, 0, 0, 0); });
+    EXPECT_EQ(0, call.result);
+    EXPECT_TRUE(call.boxes.empty());
+    ExpectStartedWithoutWaiting(kToolFolder + L"\\TekaReg.exe");
+    DeleteFileW((kToolFolder + L"\\TekaReg.exe.cmdline").c_str());
+    DeleteFileW((kToolFolder + L"\\TekaReg.exe.release").c_str());
+    DeleteFileW((kToolFolder + L"\\TekaReg.exe.finished").c_str());
+    EXPECT_TRUE(WaitNoProcess(L"TekaReg.exe"));
+  }
+}
+
+// Any failed folder, file, registry key, value or shortcut: the
+// registration tool is not started, no message is shown, and the installer
+// is asked to remove the installation again (codeINSTALL_EXIT_UNINSTALL).
+TEST_F(DuloSetupTest, AnInstallationWithFailuresIsHandedBackAndNotRegistered) {
+  PlaceTool(kToolFolder, L"TekaReg.exe");
+  const WORD kCounts[][5] = {{1, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 1, 0, 0},
+                             {0, 0, 0, 1, 0}, {0, 0, 0, 0, 1}, {0, 65535, 0, 0, 0}};
+  for (const auto& c : kCounts) {
+    SCOPED_TRACE(testing::Message() << c[0] << c[1] << c[2] << c[3] << c[4]);
+    HookCall call = CallHook([&] { return installExit(installer, kToolFolder.c_str(), c[0], c[1], c[2], c[3], c[4]); });
+    EXPECT_EQ(codeINSTALL_EXIT_UNINSTALL, call.result);
+    EXPECT_TRUE(call.boxes.empty());
+  }
+  EXPECT_FALSE(FileExists(kToolFolder + L"\\TekaReg.exe.cmdline")) << "the registration tool was started";
   EXPECT_EQ(0, CountProcesses(L"TekaReg.exe"));
 }
 
@@ -181,14 +235,35 @@ TEST_F(DuloSetupTest, InstallInitAndUninstallExitDoNothing) {
 
 TEST_F(DuloSetupTest, AProgramFilesFolderThatCannotBeFoundIsReported) {
   SetProgramFilesFolder(L"C:\\No Such Folder");
-  ExpectFailureBox(CallHook([&] { return installExit(installer, kToolFolder.c_str(), 0, 0, 0, 0, 0); }),
-                   L"获取路径失败");
-  ExpectFailureBox(CallHook([&] { return uninstallInit(installer, kToolFolder.c_str()); }), L"获取路径失败");
+  ExpectFailureBox(CallHook([&] { return installExit(installer, nullptr, 0, 0, 0, 0, 0); }), L"获取路径失败");
+  ExpectFailureBox(CallHook([&] { return uninstallInit(installer, L""); }), L"获取路径失败");
 }
 
-// The tool's path must fit 260 units with its terminator: a Program Files
-// folder of 242 characters leaves room for "\Teka\TekaReg.exe", one of 243
-// does not and counts as a folder that could not be obtained.
+// The tool's path must fit 260 units with its terminator: an installation
+// folder of 247 characters leaves room for "\TekaReg.exe", one of 248 does
+// not and counts as a folder that could not be obtained.
+TEST_F(DuloSetupTest, AnInstallationFolderTooLongForTheToolPathIsRefused) {
+  const std::wstring base = L"C:\\" + std::wstring(200, L'p') + L"\\";
+  for (size_t length : {247u, 248u}) {
+    SCOPED_TRACE(length);
+    std::wstring folder = base + std::wstring(length - base.size(), L'q');
+    ASSERT_EQ(length, folder.size());
+    if (length == 247) {
+      PlaceTool(folder, L"TekaReg.exe");
+      HookCall call = CallHook([&] { return installExit(installer, folder.c_str(), 0, 0, 0, 0, 0); });
+      EXPECT_EQ(0, call.result);
+      EXPECT_TRUE(call.boxes.empty());
+      ExpectStartedWithoutWaiting(folder + L"\\TekaReg.exe");
+    } else {
+      ExpectFailureBox(CallHook([&] { return installExit(installer, folder.c_str(), 0, 0, 0, 0, 0); }),
+                       L"获取路径失败");
+    }
+  }
+  EXPECT_TRUE(WaitNoProcess(L"TekaReg.exe"));
+}
+
+// Without a folder from the installer, a Program Files folder of 242
+// characters leaves room for "\Teka\TekaReg.exe", one of 243 does not.
 TEST_F(DuloSetupTest, AProgramFilesFolderTooLongForTheToolPathIsRefused) {
   const std::wstring base = L"C:\\" + std::wstring(200, L'p') + L"\\";
   for (size_t length : {242u, 243u}) {
@@ -199,12 +274,12 @@ TEST_F(DuloSetupTest, AProgramFilesFolderTooLongForTheToolPathIsRefused) {
     SetProgramFilesFolder(folder);
     if (length == 242) {
       PlaceTool(folder + L"\\Teka", L"TekaReg.exe");
-      HookCall call = CallHook([&] { return installExit(installer, folder.c_str(), 0, 0, 0, 0, 0); });
+      HookCall call = CallHook([&] { return installExit(installer, nullptr, 0, 0, 0, 0, 0); });
       EXPECT_EQ(0, call.result);
       EXPECT_TRUE(call.boxes.empty());
       ExpectStartedWithoutWaiting(folder + L"\\Teka\\TekaReg.exe");
     } else {
-      ExpectFailureBox(CallHook([&] { return installExit(installer, folder.c_str(), 0, 0, 0, 0, 0); }),
+      ExpectFailureBox(CallHook([&] { return installExit(installer, nullptr, 0, 0, 0, 0, 0); }),
                        L"获取路径失败");
     }
   }
