@@ -23,3 +23,33 @@ bool IsUsableManagerPath(const wchar_t* buffer, size_t units, unsigned long type
   }
   return false;  // only blanks
 }
+
+bool UnquoteManagerPath(wchar_t* path, size_t units) {
+  size_t len = wcsnlen(path, units);
+  if (len == 0 || path[0] != L'"') return true;
+  size_t close = 1;
+  while (close < len && path[close] != L'"') ++close;
+  bool ok = close < len;
+  for (size_t i = close + 1; ok && i < len; ++i) ok = path[i] == L' ' || path[i] == L'\t';
+  if (!ok) {
+    path[0] = 0;
+    return false;
+  }
+  wmemmove(path, path + 1, close - 1);
+  path[close - 1] = 0;
+  return true;
+}
+
+bool FileBesideModule(const wchar_t* modulePath, const wchar_t* file, wchar_t* out, size_t capacity) {
+  if (capacity == 0) return false;
+  out[0] = 0;
+  size_t len = wcsnlen(modulePath, capacity);
+  size_t slash = len;
+  while (slash > 0 && modulePath[slash - 1] != L'\\') --slash;
+  if (slash == 0) return false;
+  size_t name = wcslen(file);
+  if (slash + name >= capacity) return false;
+  wmemcpy(out, modulePath, slash);
+  wmemcpy(out + slash, file, name + 1);
+  return true;
+}

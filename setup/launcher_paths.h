@@ -17,3 +17,16 @@ bool MakeDescriptionParameter(wchar_t* modulePath, wchar_t* parameter, size_t ca
 // zero-fills buffer before the read, so a value stored without its
 // terminator is terminated by the buffer's remaining zeros.
 bool IsUsableManagerPath(const wchar_t* buffer, size_t units, unsigned long type);
+
+// A path stored in double quotes, as App Paths values often are, becomes the
+// path it quotes, in place: the text between the opening quote and the next
+// one (blanks after the closing quote are allowed). A path without a
+// leading quote is left as it is. Returns false, leaving path empty, for an
+// opening quote without its closing one or with anything but blanks after
+// it. units bounds the search: path is terminated within it.
+bool UnquoteManagerPath(wchar_t* path, size_t units);
+
+// The path of file in the folder of modulePath (the text up to its last
+// backslash), written to out, which holds capacity units. False, with out
+// empty, when modulePath has no folder or the result would not fit.
+bool FileBesideModule(const wchar_t* modulePath, const wchar_t* file, wchar_t* out, size_t capacity);

@@ -49,9 +49,21 @@ class SetupTest : public ::testing::Test {
     ASSERT_TRUE(CopyTo(WinePath(TEKA_RECORDER_EXE), path));
   }
 
-  static void PlaceSetup(const std::wstring& path) {
+  // Setup at path with its description (the same name, extension ini) and
+  // the cabinet Teka.cab beside it, unless told to leave one out.
+  static void PlaceSetup(const std::wstring& path, bool description = true, bool cabinet = true) {
     ASSERT_TRUE(MakeFolders(Folder(path)));
     ASSERT_TRUE(CopyTo(WinePath(TEKA_SETUP_EXE), path));
+    const std::wstring ini = path.substr(0, path.size() - 3) + L"ini";
+    const std::wstring cab = Folder(path) + L"\\Teka.cab";
+    DeleteFileW(ini.c_str());
+    DeleteFileW(cab.c_str());
+    if (description) {
+      ASSERT_TRUE(WriteTextFile(ini, L"[CEAppManager]\r\n"));
+    }
+    if (cabinet) {
+      ASSERT_TRUE(WriteTextFile(cab, L"MSCF"));
+    }
   }
 
   static void ExpectQuestion(const SeenBox& box) {
@@ -64,12 +76,12 @@ class SetupTest : public ::testing::Test {
 
   // Setup asked, was answered Yes, showed the error box and ended with 1;
   // no manager was started.
-  static void ExpectMissingManagerReported(const ProgramRun& run) {
+  static void ExpectMissingManagerReported(const ProgramRun& run, const std::wstring& text = kMissingManager) {
     EXPECT_TRUE(run.finished);
     EXPECT_EQ(1u, run.exitCode);
     ASSERT_EQ(2u, run.boxes.size());
     ExpectQuestion(run.boxes[0]);
-    EXPECT_EQ(kMissingManager, run.boxes[1].text);
+    EXPECT_EQ(text, run.boxes[1].text);
     EXPECT_EQ(L"错误", run.boxes[1].caption);
     EXPECT_EQ(nullptr, run.boxes[1].owner);
     EXPECT_EQ(std::set<int>{IDOK}, run.boxes[1].buttons);
@@ -110,6 +122,47 @@ TEST_F(SetupTest, RenamedSetupInAFolderWithSpacesPassesItsOwnDescription) {
   const std::wstring setup = L"C:\\Teka Setup Files\\Install.exe";
   PlaceSetup(setup);
   ExpectManagerStarted(RunProgram(setup, {IDYES}, nullptr), kManager, L"C:\\Teka Setup Files\\Install.ini");
+}
+
+// Without its description or the cabinet beside it Setup starts nothing:
+// the manager would have nothing to install.
+TEST_F(SetupTest, ADescriptionOrCabinetMissingBesideSetupIsReported) {
+  RegisterManager(kManager);
+  const struct {
+    const char* what;
+    bool description;
+    bool cabinet;
+    const wchar_t* text;
+  } cases[] = {
+      {"no Setup.ini", false, true, L"未找到Setup.ini"},
+      {"no Teka.cab", true, false, L"未找到Teka.cab"},
+      {"neither", false, false, L"未找到Setup.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlaceSetup(L"C:\\Setup\\Setup.exe", c.description, c.cabinet);
+    ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr), c.text);
+    EXPECT_FALSE(FileExists(kManager + L".cmdline"));
+  }
+}
+
+// An App Paths value in double quotes names the program it quotes.
+TEST_F(SetupTest, AQuotedManagerPathIsThePathItQuotes) {
+  PlaceManager(kManager);
+  PlaceSetup(L"C:\\Setup\\Setup.exe");
+  for (const std::wstring& stored : {L"\"" + kManager + L"\"", L"\"" + kManager + L"\"  "}) {
+    SCOPED_TRACE(stored.c_str());
+    ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"", SzValue(stored)));
+    ExpectManagerStarted(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr), kManager, L"C:\\Setup\\Setup.ini");
+    WriteTextFile(kManager + L".release", L"");
+    EXPECT_TRUE(WaitNoProcess(kManagerName));
+    for (const wchar_t* ext : {L".cmdline", L".release", L".finished"}) DeleteFileW((kManager + ext).c_str());
+  }
+  for (const std::wstring& stored : {L"\"" + kManager, L"\"" + kManager + L"\" x", std::wstring(L"\"\"")}) {
+    SCOPED_TRACE(stored.c_str());
+    ASSERT_TRUE(WriteValue(HKEY_LOCAL_MACHINE, kManagerKey, L"", SzValue(stored)));
+    ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr));
+  }
 }
 
 TEST_F(SetupTest, NoEndsWithoutStartingAnything) {
@@ -260,6 +313,43 @@ TEST(ManagerPathTest, AcceptsOnlyNonEmptyTextThatEndsWithinTheBuffer) {
     wmemcpy(buffer, c.stored.data(), c.stored.size());
     EXPECT_EQ(c.usable, IsUsableManagerPath(buffer, 130, c.type));
   }
+}
+
+TEST(ManagerPathTest, AQuotedPathLosesItsQuotes) {
+  struct Case {
+    std::wstring stored;
+    bool ok;
+    std::wstring path;
+  } cases[] = {
+      {L"C:\\A\\M.exe", true, L"C:\\A\\M.exe"},
+      {L"\"C:\\A B\\M.exe\"", true, L"C:\\A B\\M.exe"},
+      {L"\"C:\\A\\M.exe\" \t", true, L"C:\\A\\M.exe"},
+      {L"\"\"", true, L""},
+      {L"\"C:\\A\\M.exe", false, L""},
+      {L"\"C:\\A\\M.exe\" /x", false, L""},
+      {L"\"", false, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.c_str());
+    wchar_t buffer[130] = {};
+    wmemcpy(buffer, c.stored.data(), c.stored.size());
+    EXPECT_EQ(c.ok, UnquoteManagerPath(buffer, 130));
+    EXPECT_EQ(c.path, std::wstring(buffer));
+  }
+  // A quote without its terminator within the buffer is not read past.
+  wchar_t full[4] = {L'"', L'a', L'b', L'c'};
+  EXPECT_FALSE(UnquoteManagerPath(full, 4));
+}
+
+TEST(ManagerPathTest, FileBesideModuleFitsOrIsRefused) {
+  wchar_t out[16];
+  EXPECT_TRUE(FileBesideModule(L"C:\\S\\Setup.exe", L"Teka.cab", out, 16));
+  EXPECT_EQ(std::wstring(L"C:\\S\\Teka.cab"), out);
+  EXPECT_TRUE(FileBesideModule(L"C:\\SSS\\x", L"Teka.cab", out, 16));  // 15 units and the terminator
+  EXPECT_EQ(std::wstring(L"C:\\SSS\\Teka.cab"), out);
+  EXPECT_FALSE(FileBesideModule(L"C:\\SSSS\\x", L"Teka.cab", out, 16));
+  EXPECT_EQ(std::wstring(L""), out);
+  EXPECT_FALSE(FileBesideModule(L"Setup.exe", L"Teka.cab", out, 16));
 }
 
 }  // namespace
