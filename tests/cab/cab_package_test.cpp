@@ -146,12 +146,16 @@ TEST_F(TreeCabinet, EveryCutOfTheCabinetIsRefused) {
   }
 }
 
-// Installation data made by hand, packed with one payload member.
+// Installation data made by hand, packed with one payload member (and a
+// second, numbered 2, for data with a second file).
 Bytes CabinetWithInfo(const SetupInfo& info, bool compressed = false) {
   Bytes data;
   std::string error;
   EXPECT_TRUE(WriteSetupInfo(info, &data, &error)) << error;
-  return PackMembers({{"App.000", data}, {"Payload.001", Bytes{'h', 'i'}}}, compressed);
+  std::vector<std::pair<std::string, Bytes>> members = {{"App.000", data}};
+  if (info.files.size() > 1) members.push_back({"Second.002", Bytes{'h', 'o'}});
+  members.push_back({"Payload.001", Bytes{'h', 'i'}});
+  return PackMembers(members, compressed);
 }
 
 SetupInfo OneFileInfo(const std::string& folderString, const std::string& name) {
@@ -192,6 +196,14 @@ TEST(CabPackage, RefusesWhatItCouldNotInstall) {
   missingMember.files[0].id = 2;
   SetupInfo twice = OneFileInfo("%CE2%", "a.txt");
   twice.files.push_back({1, 1, 1, 0, "b.txt"});
+  SetupInfo deviceFolder = OneFileInfo("%CE2%", "a.txt");
+  deviceFolder.strings[1].text = "Lpt3";
+  SetupInfo dottedFolder = OneFileInfo("%CE2%", "a.txt");
+  dottedFolder.strings[1].text = "Sub.";
+  // One place on the device: the second name differs only in case and a
+  // trailing dot, refused for the dot before it is compared.
+  SetupInfo samePlace = OneFileInfo("%CE2%", "a.txt");
+  samePlace.files.push_back({2, 1, 2, 0, "A.TXT"});
   const Case cases[] = {
       {"compressed", OneFileInfo("%CE2%", "a.txt"), true, "compressed"},
       {"no standard folder", noFolder, false, "standard folder"},
@@ -200,6 +212,9 @@ TEST(CabPackage, RefusesWhatItCouldNotInstall) {
       {"name with a path", OneFileInfo("%CE2%", "..\\win.ini"), false, "would leave"},
       {"missing member", missingMember, false, "has no member"},
       {"file id twice", twice, false, "repeated"},
+      {"folder named as a device", deviceFolder, false, "'Lpt3' is a reserved device name"},
+      {"folder ending in a dot", dottedFolder, false, "'Sub.' ends in a dot or a blank"},
+      {"two files in one place", samePlace, false, "two files go to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -208,6 +223,33 @@ TEST(CabPackage, RefusesWhatItCouldNotInstall) {
     std::string error;
     EXPECT_FALSE(OpenCabPackage(cab.data(), cab.size(), &package, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+// The device's names: what it refuses, and what it takes.
+TEST(CabPackage, DeviceNamesRefusedAndTaken) {
+  const struct {
+    const char* name;
+    const char* refusal;  // null: taken
+  } kCases[] = {
+      {"TekaCE.dll", nullptr},     {"con1", nullptr},         {"comx", nullptr},
+      {"COM0", nullptr},           {"lpt10.txt", nullptr},    {"a.con", nullptr},
+      {".profile", nullptr},       {"x..y", nullptr},         {"CON", "reserved"},
+      {"con.txt", "reserved"},     {"Con .txt", "reserved"},  {"NUL", "reserved"},
+      {"aux.tar.gz", "reserved"},  {"prn", "reserved"},       {"COM1", "reserved"},
+      {"com9.x", "reserved"},      {"LPT1", "reserved"},      {"lpt9.txt", "reserved"},
+      {"a.", "ends in a dot"},     {"a ", "ends in a dot"},   {"a. ", "ends in a dot"},
+      {".", "only of dots"},       {"....", "only of dots"},     {"", "empty"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const char* why = DeviceNameRefusal(c.name);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(why, nullptr) << why;
+    } else {
+      ASSERT_NE(why, nullptr);
+      EXPECT_NE(std::string(why).find(c.refusal), std::string::npos) << why;
+    }
   }
 }
 

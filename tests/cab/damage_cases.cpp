@@ -127,6 +127,33 @@ bool FileNameLeavesFolder(Bytes* b) {
   return info >= 0 && at >= 0 && (std::memcpy(b->data() + at, "..\\", 3), true);
 }
 
+// Writes name over the first occurrence of the terminated text was (the
+// installation data lies before the members' contents, the member list
+// before either), keeping its length: a shorter name is followed by NULs,
+// which the readers drop.
+bool Rename(Bytes* b, const char* was, const char* name, bool inInfo) {
+  if (inInfo && Info(b) < 0) return false;
+  long at = FindName(*b, was);
+  size_t length = std::strlen(was);
+  if (at < 0 || std::strlen(name) > length) return false;
+  std::memset(b->data() + at, 0, length);
+  std::memcpy(b->data() + at, name, std::strlen(name));
+  return true;
+}
+// Target names the device would take for another name or for a device.
+bool TargetEndsInADot(Bytes* b) { return Rename(b, "duloce.htm", "duloce.ht.", true); }
+bool TargetEndsInABlank(Bytes* b) { return Rename(b, "duloce.htm", "duloce.ht ", true); }
+bool TargetOnlyDots(Bytes* b) { return Rename(b, "duloce.htm", "...", true); }
+bool TargetCon(Bytes* b) { return Rename(b, "duloce.htm", "CON", true); }
+bool TargetNulWithExtension(Bytes* b) { return Rename(b, "duloce.htm", "nul.htm", true); }
+bool TargetCom9(Bytes* b) { return Rename(b, "duloce.htm", "Com9.txt", true); }
+bool TargetLpt1(Bytes* b) { return Rename(b, "duloce.htm", "lPt1", true); }
+bool TargetAuxBlank(Bytes* b) { return Rename(b, "duloce.htm", "aux .htm", true); }
+bool TargetPrn(Bytes* b) { return Rename(b, "duloce.htm", "PRN.a.b", true); }
+// TekaCE.dll and "TekaCE.dll." are one file on the device.
+bool TargetTwiceWithADot(Bytes* b) { return Rename(b, "Total_MB.txt", "TekaCE.dll.", true); }
+bool MemberReserved(Bytes* b) { return Rename(b, "duloce.006", "aux.xx.006", false); }
+
 }  // namespace
 
 const CabDamage kCabDamages[] = {
@@ -155,5 +182,16 @@ const CabDamage kCabDamages[] = {
     {"application name past the end", AppNamePastEnd, "application name"},
     {"file to a missing directory", FileToMissingDir, "does not exist"},
     {"file name leaving its folder", FileNameLeavesFolder, "would leave its folder"},
+    {"file name ending in a dot", TargetEndsInADot, "'duloce.ht.' ends in a dot or a blank"},
+    {"file name ending in a blank", TargetEndsInABlank, "'duloce.ht ' ends in a dot or a blank"},
+    {"file name of dots only", TargetOnlyDots, "'...' is made only of dots"},
+    {"file named CON", TargetCon, "'CON' is a reserved device name"},
+    {"file named nul.htm", TargetNulWithExtension, "'nul.htm' is a reserved device name"},
+    {"file named Com9.txt", TargetCom9, "'Com9.txt' is a reserved device name"},
+    {"file named lPt1", TargetLpt1, "'lPt1' is a reserved device name"},
+    {"file named aux .htm", TargetAuxBlank, "'aux .htm' is a reserved device name"},
+    {"file named PRN.a.b", TargetPrn, "'PRN.a.b' is a reserved device name"},
+    {"file named TekaCE.dll.", TargetTwiceWithADot, "'TekaCE.dll.' ends in a dot or a blank"},
+    {"member with a reserved name", MemberReserved, "'aux.xx.006' is a reserved device name"},
 };
 const size_t kCabDamageCount = sizeof(kCabDamages) / sizeof(kCabDamages[0]);

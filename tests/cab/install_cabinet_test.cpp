@@ -107,6 +107,27 @@ TEST_F(CabinetInstall, ADamagedCabinetInstallsNothingAndSaysWhy) {
   EXPECT_FALSE(ProductRegistered());
 }
 
+// Over an installed input method, no refused cabinet touches a byte of it:
+// a target name the device would take for another name (TekaCE.dll.) or a
+// device overwrites nothing.
+TEST_F(CabinetInstall, ARefusedCabinetOverwritesNothing) {
+  const Bytes kept = {'k', 'e', 'p', 't'};
+  const std::vector<std::wstring> present = {L"\\Windows\\TekaCE.dll", L"\\Windows\\duloce.htm"};
+  for (const std::wstring& p : present) WriteBytes(p, kept);
+  for (size_t i = 0; i < kCabDamageCount; ++i) {
+    const CabDamage& damage = kCabDamages[i];
+    SCOPED_TRACE(damage.name);
+    Bytes bad = cab;
+    ASSERT_TRUE(damage.apply(&bad));
+    std::wstring why;
+    EXPECT_FALSE(Install(bad, &why));
+    for (const std::wstring& p : present) EXPECT_TRUE(ReadBytes(p) == kept) << p;
+    EXPECT_EQ(LeftBehind().size(), present.size());
+  }
+  for (const std::wstring& p : present) DeleteFileW(p.c_str());
+  EXPECT_FALSE(ProductRegistered());
+}
+
 TEST_F(CabinetInstall, ACabinetForAnotherProcessorInstallsNothing) {
   Bytes arm = cab;
   size_t info = 0;

@@ -25,16 +25,33 @@ const char* const kPocketPcFolders[kLastStandardFolder + 1] = {
     "\\Windows\\Start Menu",                 // 17
 };
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A name as the device's file system compares it: without trailing dots and
+// blanks, and without regard to case.
+std::string DeviceNameKey(const std::string& name) {
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ')) --end;
+  std::string key = name.substr(0, end);
+  for (char& c : key) c = Lower(c);
+  return key;
 }
+
+// Folder paths compared part by part as the device compares names.
+std::string DevicePathKey(const std::string& path) {
+  std::string key;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('\\', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (start > 0) key += '\\';
+    key += DeviceNameKey(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return key;
+}
+
+bool SameDeviceName(const std::string& a, const std::string& b) { return DeviceNameKey(a) == DeviceNameKey(b); }
 
 // The number as member names write it: at least three digits, zeros before.
 std::string Number3(int n) {
@@ -53,6 +70,26 @@ int MemberNumber(const std::string& name) {
     n = n * 10 + (name[i] - '0');
   }
   return n;
+}
+
+const char* DeviceNameRefusal(const std::string& name) {
+  if (name.empty()) return "is empty";
+  if (name.find_first_not_of('.') == std::string::npos) return "is made only of dots";
+  if (name.back() == '.' || name.back() == ' ') return "ends in a dot or a blank";
+  // The device's reserved names, alone or with any extension: the part
+  // before the first dot, its trailing blanks ignored, in any case.
+  std::string base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = Lower(c);
+  static const char* const kReserved[] = {"con", "nul", "aux", "prn"};
+  for (const char* r : kReserved) {
+    if (base == r) return "is a reserved device name";
+  }
+  if (base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) && base[3] >= '1' &&
+      base[3] <= '9') {
+    return "is a reserved device name";
+  }
+  return nullptr;
 }
 
 int StandardFolderNumber(const std::string& text) {
@@ -86,6 +123,10 @@ namespace {
 bool NumberMembers(const std::vector<CabMember>& members, std::vector<int>* byNumber, std::string* error) {
   byNumber->assign(1000, -1);
   for (size_t i = 0; i < members.size(); ++i) {
+    if (const char* why = DeviceNameRefusal(members[i].name)) {
+      *error = "the member name '" + members[i].name + "' " + why;
+      return false;
+    }
     int n = MemberNumber(members[i].name);
     if (n < 0) {
       *error = "member " + members[i].name + " has no three-digit number";
@@ -114,7 +155,7 @@ bool ReadInstallationData(const std::vector<int>& byNumber, CabPackage* package,
     return false;
   }
   const SetupInfo& info = package->info;
-  if (!IsPlainName(info.appName)) {
+  if (!IsPlainName(info.appName) || DeviceNameRefusal(info.appName) != nullptr) {
     *error = "the application name '" + info.appName + "' cannot name an installed program";
     return false;
   }
@@ -141,6 +182,10 @@ bool PlaceFile(const SetupFile& f, const SetupInfo& info, const std::vector<int>
     *error = "the file name '" + f.name + "' would leave its folder";
     return false;
   }
+  if (const char* why = DeviceNameRefusal(f.name)) {
+    *error = "the file name '" + f.name + "' " + why;
+    return false;
+  }
   // The installation data's reader vouches for the directory and its strings.
   const SetupDir* dir = info.FindDir(f.dir);
   file->standardFolder = StandardFolderNumber(info.FindString(dir->parts[0])->text);
@@ -155,6 +200,10 @@ bool PlaceFile(const SetupFile& f, const SetupInfo& info, const std::vector<int>
       *error = "the folder " + info.DirPath(f.dir) + " would leave its standard folder";
       return false;
     }
+    if (const char* why = DeviceNameRefusal(part)) {
+      *error = "the folder name '" + part + "' " + why;
+      return false;
+    }
     if (!file->subfolder.empty()) file->subfolder += '\\';
     file->subfolder += part;
   }
@@ -162,11 +211,11 @@ bool PlaceFile(const SetupFile& f, const SetupInfo& info, const std::vector<int>
 }
 
 // A file that goes where an earlier one of the package goes (names compared
-// as the device compares them, without case).
+// as the device compares them: without case, trailing dots and blanks).
 bool SamePlaceTwice(const PackageFile& file, const std::vector<PackageFile>& earlier) {
   for (const PackageFile& other : earlier) {
-    if (other.standardFolder == file.standardFolder && SameNameIgnoringCase(other.subfolder, file.subfolder) &&
-        SameNameIgnoringCase(other.name, file.name)) {
+    if (other.standardFolder == file.standardFolder && DevicePathKey(other.subfolder) == DevicePathKey(file.subfolder) &&
+        SameDeviceName(other.name, file.name)) {
       return true;
     }
   }

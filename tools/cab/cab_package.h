@@ -5,7 +5,9 @@
 // OpenCabPackage refuses, with a message for the user, anything it could not
 // install completely, before anything is installed: a damaged container or
 // installation data, a file without its member, a folder that does not start
-// with a standard folder, a name that would leave its folder.
+// with a standard folder, a name that would leave its folder or that the
+// device would take for another name or a device, two files that the device
+// would put in one place.
 #pragma once
 
 #include <cstddef>
@@ -48,3 +50,10 @@ const char* StandardFolderPath(int n);
 // A name that stays inside its folder: printable ASCII, none of \ / : * ? " < > |,
 // not empty, not "." or "..".
 bool IsPlainName(const std::string& name);
+// Why the device cannot take name as the name of a file or folder (it would
+// reach another file or a device): null when it can; else "is empty", "is
+// made only of dots", "ends in a dot or a blank" (the device drops those,
+// so the file would land under another name) or "is a reserved device name"
+// (CON, NUL, AUX, PRN, COM1 ... COM9, LPT1 ... LPT9, with or without an
+// extension, in any case).
+const char* DeviceNameRefusal(const std::string& name);
