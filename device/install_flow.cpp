@@ -53,13 +53,19 @@ bool ExeFolder(wchar_t* out, int units) {
 }
 
 // The device path of %CEn%: the Program Files folder as the shell names it,
-// the other standard folders as the Pocket PC places them.
-bool StandardFolder(int n, std::wstring* out) {
+// the other standard folders as the Pocket PC places them. An installation
+// onto a storage card (volume, such as \Storage Card, or empty) puts the
+// Program Files folders on the card; \Windows stays where it is.
+bool StandardFolder(int n, const std::wstring& volume, std::wstring* out) {
   const char* pocketPc = StandardFolderPath(n);
   if (pocketPc == nullptr) return false;
   std::wstring path = Widen(pocketPc);
   const std::wstring programFiles = L"\\Program Files";
   if (path.compare(0, programFiles.size(), programFiles) == 0) {
+    if (!volume.empty()) {
+      *out = volume + path;
+      return true;
+    }
     wchar_t programs[MAX_PATH] = {};
     if (!SHGetSpecialFolderPathW(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE)) return false;
     path = programs + path.substr(programFiles.size());
@@ -75,8 +81,51 @@ bool ClassKeyPath(wchar_t* out, int units) {
   return n > 0 && n < units;
 }
 
-// A message box of another program or of the setup library with this caption.
-HWND FindMessageBox(const wchar_t* caption) { return FindWindowW(L"#32770", caption); }
+// The file name of the program that runs process id, or empty.
+std::wstring ProgramOfProcess(DWORD process) {
+  HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return L"";
+  wchar_t path[MAX_PATH] = {};
+  DWORD units = MAX_PATH;
+  bool ok = QueryFullProcessImageNameW(handle, 0, path, &units) != FALSE;
+  CloseHandle(handle);
+  if (!ok) return L"";
+  const wchar_t* slash = wcsrchr(path, L'\\');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// A visible message box with this caption whose program is the one named
+// (or, for an empty name, of this process); null when there is none. Boxes
+// of other programs with the same caption are left alone.
+struct BoxSearch {
+  const wchar_t* caption;
+  const wchar_t* program;
+  HWND found;
+  DWORD process;
+};
+
+BOOL CALLBACK FindBoxOf(HWND window, LPARAM param) {
+  BoxSearch* search = reinterpret_cast<BoxSearch*>(param);
+  wchar_t name[16] = {}, caption[64] = {};
+  if (!IsWindowVisible(window) || GetClassNameW(window, name, 16) == 0 || lstrcmpW(name, L"#32770") != 0) return TRUE;
+  GetWindowTextW(window, caption, 64);
+  if (lstrcmpW(caption, search->caption) != 0) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  bool ours = search->program[0] == 0 ? process == GetCurrentProcessId()
+                                      : lstrcmpiW(ProgramOfProcess(process).c_str(), search->program) == 0;
+  if (!ours) return TRUE;
+  search->found = window;
+  search->process = process;
+  return FALSE;
+}
+
+HWND FindMessageBox(const wchar_t* caption, const wchar_t* program, DWORD* process) {
+  BoxSearch search = {caption, program, nullptr, 0};
+  EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&search));
+  if (process != nullptr) *process = search.process;
+  return search.found;
+}
 
 void DismissMessageBox(HWND box, const wchar_t* who) {
   wchar_t text[256] = {};
@@ -88,40 +137,61 @@ void DismissMessageBox(HWND box, const wchar_t* who) {
   PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
 
+// Failure messages the setup library showed since the last hook call; a
+// tool it could not find was not started.
+int SetupMessagesShown = 0;
+
 // The setup library's failure messages are modal on this thread; a timer
 // reports and closes them so the flow goes on.
 void CALLBACK CloseSetupMessages(HWND, UINT, UINT_PTR, DWORD) {
-  HWND box = FindMessageBox(kSetupCaption);
-  if (box != nullptr && IsWindowVisible(box)) DismissMessageBox(box, L"DuloSetup");
+  HWND box = FindMessageBox(kSetupCaption, L"", nullptr);
+  if (box == nullptr) return;
+  DismissMessageBox(box, L"DuloSetup");
+  ++SetupMessagesShown;
 }
 
 class SetupMessageCloser {
  public:
-  SetupMessageCloser() : timer(SetTimer(nullptr, 0, 100, CloseSetupMessages)) {}
+  SetupMessageCloser() : timer(SetTimer(nullptr, 0, 100, CloseSetupMessages)) { SetupMessagesShown = 0; }
   ~SetupMessageCloser() { KillTimer(nullptr, timer); }
 
  private:
   UINT_PTR timer;
 };
 
-// Waits, handling messages, until the registration is as wanted and the
-// tool's message has been seen and dismissed.
-bool WaitForTool(bool wantRegistered, const wchar_t* tool) {
+// Waits, handling messages, for the tool the setup library started (program,
+// such as TekaReg.exe): its message is seen and dismissed, its process has
+// ended, and the registration is as wanted. Only that program's own message
+// box is dismissed. When the setup library said it could not start the tool
+// there is nothing to wait for: the registration decides.
+bool WaitForTool(bool wantRegistered, const wchar_t* program) {
   DWORD start = GetTickCount();
+  HANDLE tool = nullptr;
   bool messageSeen = false;
+  bool ended = false;
   while (GetTickCount() - start < kToolWaitMs) {
     PumpFor(50);
-    HWND box = FindMessageBox(kToolCaption);
-    if (box != nullptr && IsWindowVisible(box)) {
-      DismissMessageBox(box, tool);
+    if (!messageSeen && SetupMessagesShown > 0) {
+      bool as = ProductRegistered() == wantRegistered;
+      if (!as) PrintLine(L"install: DuloSetup did not start %ls", program);
+      return as;
+    }
+    DWORD process = 0;
+    HWND box = FindMessageBox(kToolCaption, program, &process);
+    if (box != nullptr) {
+      if (tool == nullptr) tool = OpenProcess(SYNCHRONIZE, FALSE, process);
+      DismissMessageBox(box, program);
       messageSeen = true;
       continue;
     }
-    if (messageSeen && ProductRegistered() == wantRegistered) return true;
+    if (messageSeen && !ended) ended = tool == nullptr || WaitForSingleObject(tool, 0) == WAIT_OBJECT_0;
+    if (ended && ProductRegistered() == wantRegistered) break;
   }
-  PrintLine(L"install: %ls did not %ls within %lu s (message seen: %ls)", tool,
+  if (tool != nullptr) CloseHandle(tool);
+  if (ended && ProductRegistered() == wantRegistered) return true;
+  PrintLine(L"install: %ls did not %ls within %lu s (message seen: %ls, ended: %ls)", program,
             wantRegistered ? L"register the input method" : L"remove the registration", kToolWaitMs / 1000,
-            messageSeen ? L"yes" : L"no");
+            messageSeen ? L"yes" : L"no", ended ? L"yes" : L"no");
   return false;
 }
 
@@ -230,6 +300,19 @@ struct SetupHooks {
   ~SetupHooks() {
     if (library != nullptr) FreeLibrary(library);
   }
+  // Looks for the four hooks without running the library: it is mapped
+  // without its DllMain or its imports, and unmapped again. False, with
+  // missing set when a hook is absent, when it cannot be read as a library.
+  bool Check(const wchar_t* path) {
+    library = LoadLibraryExW(path, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (library == nullptr) return false;
+    for (const char* name : {"Install_Init", "Install_Exit", "Uninstall_Init", "Uninstall_Exit"}) {
+      if (GetProcAddress(library, name) == nullptr && missing == nullptr) missing = name;
+    }
+    FreeLibrary(library);
+    library = nullptr;
+    return missing == nullptr;
+  }
   bool Load(const wchar_t* path) {
     library = LoadLibraryW(path);
     if (library == nullptr) return false;
@@ -310,6 +393,8 @@ struct Installation {
   InstallRecord earlier;  // what an installation before this one made
   bool previouslyInstalled = false;
   SetupHooks hooks;
+  std::wstring volume;  // a storage card that takes the Program Files folders, or empty
+  std::wstring programs;  // the Program Files folder the installation uses
   WORD failedFolders = 0;
   WORD failedFiles = 0;
 };
@@ -344,7 +429,7 @@ bool PlanTargets(Installation* in, wchar_t* why, int whyUnits) {
   for (size_t i = 0; i < files.size(); ++i) {
     const PackageFile& f = files[i];
     std::wstring base;
-    if (!StandardFolder(f.standardFolder, &base)) {
+    if (!StandardFolder(f.standardFolder, in->volume, &base)) {
       Say(why, whyUnits, L"the folder %%CE%d%% is not known on this device", f.standardFolder);
       return false;
     }
@@ -362,19 +447,18 @@ bool PlanTargets(Installation* in, wchar_t* why, int whyUnits) {
 // made, which installing again keeps, so that removal still takes it all away.
 bool StartRecord(Installation* in, wchar_t* why, int whyUnits) {
   const SetupInfo& info = in->package.info;
-  std::wstring programs;
-  if (!RecordPath(info.appName, in->recordPath, MAX_PATH) || !StandardFolder(1, &programs)) {
+  if (!RecordPath(info.appName, in->recordPath, MAX_PATH) || !StandardFolder(1, in->volume, &in->programs)) {
     Say(why, whyUnits, L"the application name %hs is too long", info.appName.c_str());
     return false;
   }
-  in->record.installDir = programs + L"\\" + Widen(info.appName);
+  in->record.installDir = in->programs + L"\\" + Widen(info.appName);
   in->previouslyInstalled = DeviceFileExists(in->recordPath);
   if (in->previouslyInstalled && ReadRecord(in->recordPath, &in->earlier)) in->record.folders = in->earlier.folders;
   return true;
 }
 
 // The installer keeps its own copy of the setup library for the removal, and
-// loads its hooks from there.
+// loads its hooks from there once it has found them all without running it.
 bool KeepSetupLibrary(Installation* in, wchar_t* why, int whyUnits) {
   CreateDirectoryW(kAppMgrFolder, nullptr);
   if (in->package.setupMember < 0) return true;
@@ -388,7 +472,7 @@ bool KeepSetupLibrary(Installation* in, wchar_t* why, int whyUnits) {
     return false;
   }
   SetupHooks& hooks = in->hooks;
-  if (!hooks.Load(setup.c_str())) {
+  if (!hooks.Check(setup.c_str()) || !hooks.Load(setup.c_str())) {
     if (hooks.missing != nullptr) {
       Say(why, whyUnits, L"the cabinet's setup library has no %hs", hooks.missing);
     } else {
@@ -421,6 +505,14 @@ bool RunInstallInit(Installation* in, wchar_t* why, int whyUnits) {
 // Creates the folders and writes the files, counting what failed; then the
 // files of an earlier installation that are still there join the record.
 void CopyFiles(Installation* in) {
+  // On a storage card the Program Files folder may have to be made first.
+  if (!in->volume.empty() && GetFileAttributesW(in->programs.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (CreateDirectoryW(in->programs.c_str(), nullptr)) {
+      in->record.folders.push_back(in->programs);
+    } else {
+      ++in->failedFolders;
+    }
+  }
   for (size_t i = 0; i < in->package.files.size(); ++i) {
     const PackageFile& f = in->package.files[i];
     if (!CreateFolders(in->folders[i], f.subfolder, &in->record.folders)) {
@@ -463,8 +555,9 @@ bool RunInstallExit(Installation* in, wchar_t* why, int whyUnits) {
 
 }  // namespace
 
-bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits) {
+bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits, const wchar_t* volume) {
   Installation in;
+  if (volume != nullptr) in.volume = volume;
   if (!ReadCabinet(path, &in, why, whyUnits) || !PlanTargets(&in, why, whyUnits) ||
       !StartRecord(&in, why, whyUnits) || !KeepSetupLibrary(&in, why, whyUnits)) {
     return false;
@@ -520,14 +613,14 @@ bool ProductRegistered() {
   return true;
 }
 
-bool InstallProduct(const wchar_t* cabinet) {
+bool InstallProduct(const wchar_t* cabinet, const wchar_t* volume) {
   wchar_t why[512] = {};
-  if (!InstallCabinet(cabinet, why, 512)) {
+  if (!InstallCabinet(cabinet, why, 512, volume)) {
     PrintLine(L"install: %ls", why);
     return false;
   }
   PrintLine(L"install: %ls", why);
-  if (!WaitForTool(true, L"TekaReg")) return false;
+  if (!WaitForTool(true, L"TekaReg.exe")) return false;
   PrintLine(L"install: Teka installed");
   return true;
 }
@@ -568,7 +661,7 @@ bool UninstallProduct() {
           ok = false;
           continue;
         }
-        removed = WaitForTool(false, L"TekaUnReg");
+        removed = WaitForTool(false, L"TekaUnReg.exe");
       }
       // The files go even when the tool failed, as the installer removes them regardless.
       for (const std::wstring& f : record.files) removed = DeleteInstalledFile(f) && removed;

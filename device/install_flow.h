@@ -18,15 +18,19 @@ bool InstallDeviceCoreLibrary();
 
 // Installs the cabinet at path: checks the whole cabinet first (a damaged,
 // cut or foreign cabinet installs nothing and why lands in why), keeps the
-// setup library in \Windows\AppMgr, calls Install_Init, creates the folders,
-// copies each file to the place the installation data names, records what it
-// installed (\Windows\AppMgr\<application>.installed) and calls Install_Exit.
-// why may be null. Returns true when every file was installed.
-bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits);
+// setup library in \Windows\AppMgr and looks for its hooks without running
+// it, calls Install_Init, creates the folders, copies each file to the place
+// the installation data names, records what it installed
+// (\Windows\AppMgr\<application>.installed) and calls Install_Exit with the
+// counts of what failed; when that asks for it, removes the installation
+// again. volume (such as \Storage Card; null or empty for the device's own
+// memory) takes the Program Files folders. why may be null. Returns true
+// when every file was installed and the installation stays.
+bool InstallCabinet(const wchar_t* path, wchar_t* why, int whyUnits, const wchar_t* volume = nullptr);
 // InstallCabinet, then waits until the TekaReg started by Install_Exit has
-// registered the class (its message is dismissed and printed). Prints the
-// outcome; false on any failure.
-bool InstallProduct(const wchar_t* cabinet);
+// registered the class and ended (its own message is dismissed and printed).
+// Prints the outcome; false on any failure.
+bool InstallProduct(const wchar_t* cabinet, const wchar_t* volume = nullptr);
 // Removes every installed application from its record: Uninstall_Init
 // (which starts TekaUnReg; the class must be gone within a while), then the
 // files and the folders the installation created, then Uninstall_Exit, the

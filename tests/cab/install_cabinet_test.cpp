@@ -128,6 +128,20 @@ TEST_F(CabinetInstall, ARefusedCabinetOverwritesNothing) {
   EXPECT_FALSE(ProductRegistered());
 }
 
+// The setup library's hooks are looked for without running it: a library
+// that lacks some is refused before its DllMain could write anything, and
+// the cabinet's file is not installed.
+TEST_F(CabinetInstall, ASetupLibraryWithoutItsHooksIsRefusedWithoutRunningIt) {
+  std::wstring why;
+  EXPECT_FALSE(Install(ReadBytes(WinePath(TEKA_PROBE_CABINET)), &why));
+  EXPECT_NE(why.find(L"has no Uninstall_Init"), std::wstring::npos) << why;
+  EXPECT_FALSE(FileExists(L"\\Windows\\probe_dllmain.txt")) << "the setup library's DllMain ran";
+  EXPECT_FALSE(FileExists(L"\\Windows\\probe_file.txt"));
+  EXPECT_FALSE(FileExists(L"\\Windows\\AppMgr"));
+  DeleteFileW(L"\\Windows\\probe_dllmain.txt");
+  DeleteFileW(L"\\Windows\\probe_file.txt");
+}
+
 TEST_F(CabinetInstall, ACabinetForAnotherProcessorInstallsNothing) {
   Bytes arm = cab;
   size_t info = 0;
@@ -165,6 +179,82 @@ TEST_F(CabinetInstall, InstallsEveryFileByteForByteAndRemovesThemAgain) {
   EXPECT_FALSE(ProductRegistered());
   EXPECT_TRUE(LeftBehind().empty()) << "left: " << (LeftBehind().empty() ? L"" : LeftBehind()[0]);
   EXPECT_FALSE(UninstallProduct());  // nothing is installed any more
+}
+
+// A file that cannot be written: DuloSetup hears of it, starts no TekaReg
+// and has the installation removed again, so nothing is registered and no
+// installed file stays.
+TEST_F(CabinetInstall, AnInstallWithAFailedFileIsRolledBackAndNotRegistered) {
+  const std::wstring blocked = L"\\Windows\\duloce.htm";
+  ASSERT_TRUE(CreateDirectoryW(blocked.c_str(), nullptr));  // no file can be written there
+  std::wstring why;
+  EXPECT_FALSE(Install(cab, &why));
+  EXPECT_NE(why.find(L"asked to remove the application again"), std::wstring::npos) << why;
+  Sleep(2000);  // a registration tool started anyway would be running or done by now
+  EXPECT_EQ(0, CountProcesses(L"TekaReg.exe"));
+  EXPECT_FALSE(ProductRegistered());
+  std::vector<std::wstring> left = LeftBehind();
+  EXPECT_EQ(left, std::vector<std::wstring>{blocked});
+  RemoveDirectoryW(blocked.c_str());
+  EXPECT_FALSE(UninstallProduct());  // nothing is installed
+}
+
+// Installed onto a storage card, the tools lie on the card and DuloSetup
+// finds them there through the folder the installer passes; removal takes
+// the registration and every file and folder away again.
+TEST_F(CabinetInstall, AStorageCardInstallIsRegisteredAndRemoved) {
+  const std::wstring card = L"\\Storage Card";
+  ASSERT_TRUE(MakeFolders(L"C:" + card));
+  const std::wstring tools = card + L"\\Program Files\\Teka";
+  ASSERT_TRUE(InstallProduct(WinePath(TEKA_CABINET).c_str(), card.c_str()));
+  EXPECT_TRUE(ProductRegistered());
+  EXPECT_TRUE(FileExists(tools + L"\\TekaReg.exe"));
+  EXPECT_TRUE(FileExists(tools + L"\\TekaUnReg.exe"));
+  EXPECT_TRUE(FileExists(L"\\Windows\\TekaCE.dll"));
+  EXPECT_FALSE(FileExists(ProgramFiles() + L"\\Teka"));
+  ASSERT_TRUE(WaitNoProcess(L"TekaReg.exe"));
+
+  ASSERT_TRUE(UninstallProduct());
+  EXPECT_FALSE(ProductRegistered());
+  EXPECT_FALSE(FileExists(card + L"\\Program Files"));
+  EXPECT_TRUE(LeftBehind().empty()) << "left: " << (LeftBehind().empty() ? L"" : LeftBehind()[0]);
+  RemoveDirectoryW(card.c_str());
+}
+
+DWORD WINAPI ShowOtherTekaBox(void*) {
+  MessageBoxW(nullptr, L"another program's message", L"Teka", MB_OK);
+  return 0;
+}
+
+BOOL CALLBACK FindOtherBox(HWND window, LPARAM found) {
+  wchar_t text[64] = {};
+  GetDlgItemTextW(window, 0xFFFF, text, 64);
+  if (lstrcmpW(text, L"another program's message") == 0) *reinterpret_cast<HWND*>(found) = window;
+  return TRUE;
+}
+
+// The installer dismisses the message of the tool it started, not another
+// window that happens to have the same caption, and waits for the tool.
+TEST_F(CabinetInstall, OnlyTheStartedToolsOwnMessageIsDismissed) {
+  DWORD threadId = 0;
+  HANDLE other = CreateThread(nullptr, 0, ShowOtherTekaBox, nullptr, 0, &threadId);
+  ASSERT_NE(other, nullptr);
+  HWND box = nullptr;
+  for (int i = 0; i < 200 && box == nullptr; ++i) {
+    Sleep(50);
+    EnumThreadWindows(threadId, FindOtherBox, reinterpret_cast<LPARAM>(&box));
+  }
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(InstallProduct(WinePath(TEKA_CABINET).c_str()));
+  EXPECT_EQ(0, CountProcesses(L"TekaReg.exe")) << "the installer did not wait for TekaReg to end";
+  EXPECT_EQ(WaitForSingleObject(other, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the other message was dismissed";
+  EXPECT_TRUE(IsWindow(box));
+  ASSERT_TRUE(UninstallProduct());
+  EXPECT_TRUE(IsWindow(box));
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(WaitForSingleObject(other, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+  CloseHandle(other);
+  EXPECT_TRUE(LeftBehind().empty());
 }
 
 TEST_F(CabinetInstall, InstallingAgainThenRemovingLeavesNothing) {
