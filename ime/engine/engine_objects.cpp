@@ -23,9 +23,10 @@ void LoadEngineModule() {
 
 void SaveEngineStores() {
   if (FreqStore.changed) FreqStore.Save();
+  PhraseStore.Save();  // writes only when it changed
 }
 
-bool EngineStoresChanged() { return FreqStore.changed; }
+bool EngineStoresChanged() { return FreqStore.changed || (PhraseStore.IsLoaded() && PhraseStore.dirty); }
 
 void UnloadEngineModule() {
   FreqStore.Unload();

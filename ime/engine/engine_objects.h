@@ -17,7 +17,7 @@ extern CFreqStore FreqStore;
 // Load steps of the objects: the association index and the frequency file.
 void LoadEngineModule();
 // Writes every store the engine keeps that holds changes not yet written
-// (the frequency file): called when the panel is hidden, when its window
+// (the frequency file and the learned phrases): called when the panel is hidden, when its window
 // goes, and once the user pauses after a burst of changes, so that learned
 // choices outlive a process that never unloads the library. A store that
 // fails to write keeps its changes for the next call.
