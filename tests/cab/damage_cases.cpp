@@ -152,7 +152,14 @@ bool TargetAuxBlank(Bytes* b) { return Rename(b, "duloce.htm", "aux .htm", true)
 bool TargetPrn(Bytes* b) { return Rename(b, "duloce.htm", "PRN.a.b", true); }
 // TekaCE.dll and "TekaCE.dll." are one file on the device.
 bool TargetTwiceWithADot(Bytes* b) { return Rename(b, "Total_MB.txt", "TekaCE.dll.", true); }
-bool MemberReserved(Bytes* b) { return Rename(b, "duloce.006", "aux.xx.006", false); }
+// The help page's member, whatever its number: the member list comes before
+// any data, so its name is the first "duloce." followed by three digits.
+bool MemberReserved(Bytes* b) {
+  long at = Find(*b, "duloce.", 7);
+  if (at < 0 || static_cast<size_t>(at) + 11 > b->size() || (*b)[at + 10] != 0) return false;
+  std::memcpy(b->data() + at, "aux.xx", 6);
+  return true;
+}
 
 }  // namespace
 
@@ -192,6 +199,6 @@ const CabDamage kCabDamages[] = {
     {"file named aux .htm", TargetAuxBlank, "'aux .htm' is a reserved device name"},
     {"file named PRN.a.b", TargetPrn, "'PRN.a.b' is a reserved device name"},
     {"file named TekaCE.dll.", TargetTwiceWithADot, "'TekaCE.dll.' ends in a dot or a blank"},
-    {"member with a reserved name", MemberReserved, "'aux.xx.006' is a reserved device name"},
+    {"member with a reserved name", MemberReserved, "the member name 'aux.xx.0"},
 };
 const size_t kCabDamageCount = sizeof(kCabDamages) / sizeof(kCabDamages[0]);
