@@ -166,17 +166,8 @@ void CFreqStore::Toggle(const char* code, int32_t index) {
 
 void CFreqStore::Save() {
   if (buffer == nullptr || partial) return;
-  PlatformHandle file = CreateAlwaysForWrite(kFreqTempPath, kShareWrite);
-  if (file == InvalidFileHandle()) return;  // the old file stays as it was
-  uint32_t want = uint32_t(length) + 1;      // the text and its NUL
-  uint32_t put = 0;
-  bool ok = WriteFileBytes(file, buffer, want, &put) && put == want;
-  CloseFileHandle(file);
-  if (!ok || !ReplaceFileAtomically(kFreqTempPath, kFreqPath)) {
-    RemoveFileAt(kFreqTempPath);
-    return;
-  }
-  changed = false;
+  // The text and its NUL; on failure the old file stays as it was.
+  if (WriteFileInOneStep(kFreqTempPath, kFreqPath, buffer, uint32_t(length) + 1, kShareWrite)) changed = false;
 }
 
 void CFreqStore::Unload() {
@@ -189,4 +180,15 @@ void CFreqStore::Unload() {
   length = 0;
   partial = false;
   changed = false;
+}
+
+bool WriteFileInOneStep(const char16_t* temp, const char16_t* path, const void* bytes, uint32_t n, uint32_t share) {
+  PlatformHandle file = CreateAlwaysForWrite(temp, share);
+  if (file == InvalidFileHandle()) return false;
+  uint32_t put = 0;
+  bool ok = n == 0 || (WriteFileBytes(file, bytes, n, &put) && put == n);
+  CloseFileHandle(file);
+  if (ok && ReplaceFileAtomically(temp, path)) return true;
+  RemoveFileAt(temp);
+  return false;
 }

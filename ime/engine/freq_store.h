@@ -40,3 +40,9 @@ class CFreqStore {
   // A toggle changed the text since it was loaded or last written.
   bool changed;
 };
+
+// Writes n bytes to the file temp, then puts temp in path's place in one step,
+// so a reader finds the old file or the new one, never a torn one. The engine's
+// stores save through it. False on any failure, with path as it was and temp
+// removed.
+bool WriteFileInOneStep(const char16_t* temp, const char16_t* path, const void* bytes, uint32_t n, uint32_t share);

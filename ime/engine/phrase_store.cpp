@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "ime/engine/freq_store.h"
 #include "platform/platform.h"
 
 CPhraseStore PhraseStore;
@@ -175,16 +176,7 @@ void CPhraseStore::Learn(const char* code, const char* text) {
 
 void CPhraseStore::Save() {
   if (buffer == nullptr || !dirty) return;
-  PlatformHandle f = CreateAlwaysForWrite(kPhraseTempPath, kShareNone);
-  if (f == InvalidFileHandle()) return;
-  uint32_t put = 0;
-  bool ok = length == 0 || (WriteFileBytes(f, buffer, uint32_t(length), &put) && put == uint32_t(length));
-  CloseFileHandle(f);
-  if (ok && ReplaceFileAtomically(kPhraseTempPath, kPhrasePath)) {
-    dirty = false;
-  } else {
-    RemoveFileAt(kPhraseTempPath);
-  }
+  if (WriteFileInOneStep(kPhraseTempPath, kPhrasePath, buffer, uint32_t(length), kShareNone)) dirty = false;
 }
 
 void CPhraseStore::Unload() {
