@@ -15,18 +15,18 @@ const UINT WM_DEVICE_SIP_SHOW = WM_APP + 1;
 // Posted when the panel window was shown or hidden behind the host's back
 // (the bar's keyboard button): lay the screen out again.
 const UINT WM_DEVICE_RELAYOUT = WM_APP + 2;
-// Posted when a no-activate window took the activation: take it back.
+// Posted when a window of the shell took the activation: give it back to
+// the application.
 const UINT WM_DEVICE_REACTIVATE = WM_APP + 3;
 
 struct DeviceScreen {
   HINSTANCE instance = nullptr;
   HWND main = nullptr;   // the device window
-  HWND edit = nullptr;   // the note box
+  HWND edit = nullptr;   // the note application's note box (another process's window)
   HWND panel = nullptr;  // the host's panel window, parent of the input method's window
   int width = 240;
   int height = 320;
   int scale = 1;
-  HFONT font = nullptr;       // the note box's font
   HFONT stripFont = nullptr;  // the strip's
   DeviceLayout layout = {};
 };

@@ -4,6 +4,8 @@
 
 #include "device/device_font.h"
 #include "device/focus_guard.h"
+#include "device/note_messages.h"
+#include "device/note_process.h"
 #include "device/panel_host.h"
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 const wchar_t kDeviceClass[] = L"TekaDevice";
 const wchar_t kPanelClass[] = L"TekaSipHost";
 const wchar_t kAppTitle[] = L"记事本";
-const int kEditId = 100;
 
 const COLORREF kStripColour = RGB(0, 84, 166);
 const COLORREF kStripText = RGB(255, 255, 255);
@@ -68,22 +69,20 @@ LRESULT CALLBACK DeviceWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       OnStripPress(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_ACTIVATE:
-      // Whatever was activated in between, typing goes on in the note box.
-      if (LOWORD(wParam) != WA_INACTIVE && Device.edit != nullptr) SetFocus(Device.edit);
-      // Activated anew, the device window was raised over the topmost
-      // windows (the candidate bar); on the handheld they stay on top.
-      if (LOWORD(wParam) != WA_INACTIVE) RestackTopmostWindows();
-      if (LOWORD(wParam) == WA_INACTIVE && TakesActivationBack(reinterpret_cast<HWND>(lParam))) {
-        PostMessageW(window, WM_DEVICE_REACTIVATE, 0, 0);
-      }
+      // The shell's window activated after all (a dialog it owned closed):
+      // typing goes on in the application.
+      if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(window, WM_DEVICE_REACTIVATE, 0, 0);
       return 0;
     case WM_DEVICE_REACTIVATE:
-      SetActiveWindow(window);
-      SetFocus(Device.edit);
+      FocusNote();
       return 0;
-    case WM_SETFOCUS:
-      if (Device.edit != nullptr) SetFocus(Device.edit);
+    case WM_DEVICE_NOTE_ACTIVE:
+      // Activated anew, the application's window was raised over the
+      // topmost windows (the candidate bar); on the handheld they stay on top.
+      RestackTopmostWindows();
       return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
     case WM_DEVICE_SIP_SHOW:
       ShowPanel(wParam != 0);
       return 0;
@@ -139,36 +138,31 @@ bool CreateDeviceWindows(HINSTANCE instance, int width, int height, int scale) {
   Device.height = height;
   Device.scale = scale;
   if (!RegisterClasses(instance)) return false;
-  Device.font = CreateFontW(-12 * scale, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kDeviceFontFace);
   Device.stripFont = CreateFontW(-11 * scale, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                                  kDeviceFontFace);
-  Device.main = CreateWindowExW(0, kDeviceClass, kAppTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
-                                nullptr, instance, nullptr);
+  Device.main = CreateWindowExW(WS_EX_NOACTIVATE, kDeviceClass, kAppTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
+                                height, nullptr, nullptr, instance, nullptr);
   if (Device.main == nullptr) return false;
-  Device.edit = CreateWindowExW(0, L"EDIT", L"",
-                                WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
-                                0, kStripHeight * scale, width, height - kStripHeight * scale, Device.main,
-                                reinterpret_cast<HMENU>(kEditId), instance, nullptr);
   Device.panel = CreateWindowExW(0, kPanelClass, L"", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, 0, Device.main, nullptr,
                                  instance, nullptr);
-  if (Device.edit == nullptr || Device.panel == nullptr) return false;
-  SendMessageW(Device.edit, WM_SETFONT, reinterpret_cast<WPARAM>(Device.font), FALSE);
+  if (Device.panel == nullptr) return false;
   LayoutDevice();
-  ShowWindow(Device.main, SW_SHOW);
+  ShowWindow(Device.main, SW_SHOWNOACTIVATE);
   UpdateWindow(Device.main);
-  SetForegroundWindow(Device.main);
-  SetFocus(Device.edit);
+  // The application, in a process of its own, over the rest of the screen.
+  if (!StartNoteApp(Device.main, NoteRect(), scale)) return false;
+  Device.edit = NoteEdit();
+  FocusNote();
   return true;
 }
 
 void DestroyDeviceWindows() {
+  StopNoteApp();
   if (Device.main != nullptr && IsWindow(Device.main)) DestroyWindow(Device.main);
   Device.main = Device.edit = Device.panel = nullptr;
-  if (Device.font != nullptr) DeleteObject(Device.font);
   if (Device.stripFont != nullptr) DeleteObject(Device.stripFont);
-  Device.font = Device.stripFont = nullptr;
+  Device.stripFont = nullptr;
 }
 
 void LayoutDevice() {
@@ -179,32 +173,22 @@ void LayoutDevice() {
   OffsetRect(&sip, -origin.x, -origin.y);
   bool shown = Device.panel != nullptr && IsWindowVisible(Device.panel);
   ComputeDeviceLayout(Device.width, Device.height, Device.scale, sip, shown, &Device.layout);
-  const RECT& e = Device.layout.edit;
-  MoveWindow(Device.edit, e.left, e.top, e.right - e.left, e.bottom - e.top, TRUE);
+  if (NoteWindow() != nullptr) {
+    const RECT e = NoteRect();
+    SetWindowPos(NoteWindow(), nullptr, e.left, e.top, e.right - e.left, e.bottom - e.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   RECT p = sip;
   MoveWindow(Device.panel, p.left, p.top, p.right - p.left, p.bottom - p.top, TRUE);
   InvalidateRect(Device.main, &Device.layout.strip, TRUE);
 }
 
-int ReadNoteText(wchar_t* out, int capacity) {
-  if (capacity < 1) return 0;
-  out[0] = 0;
-  if (Device.edit == nullptr) return 0;
-  int length = GetWindowTextLengthW(Device.edit);
-  wchar_t* raw = new wchar_t[length + 1];
-  GetWindowTextW(Device.edit, raw, length + 1);
-  int n = 0;
-  for (int i = 0; raw[i] && n < capacity - 1; ++i) {
-    if (raw[i] == L'\r' && raw[i + 1] == L'\n') continue;  // the box stores line breaks as CR LF
-    out[n++] = raw[i];
-  }
-  out[n] = 0;
-  delete[] raw;
-  return n;
-}
-
-void ClearNote() {
-  if (Device.edit != nullptr) SetWindowTextW(Device.edit, L"");
+RECT NoteRect() {
+  RECT e = Device.layout.edit;
+  POINT origin = {0, 0};
+  if (Device.main != nullptr) ClientToScreen(Device.main, &origin);
+  OffsetRect(&e, origin.x, origin.y);
+  return e;
 }
 
 int DisplayScaleOfScreen() {

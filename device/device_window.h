@@ -1,7 +1,9 @@
-// The simulated handheld's screen: one top-level window filling the device's
-// screen, with the note-taking application (a strip with its buttons and a
-// multi-line note box that keeps the focus) and the input panel host's panel
-// window docked where the input method asks.
+// The simulated handheld's screen: the shell's window filling the device's
+// screen, with a strip of buttons at the top and the input panel host's
+// panel window docked where the input method asks; the note-taking
+// application (note_process.h), a process of its own, has its window over
+// the rest. The shell's window never takes the activation: the application
+// keeps it, as on the device.
 #pragma once
 
 #include <windows.h>
@@ -14,13 +16,12 @@
 bool CreateDeviceWindows(HINSTANCE instance, int width, int height, int scale);
 void DestroyDeviceWindows();
 
-// Places the note box and the panel window for the panel's current place
-// and visibility.
+// Places the note application's window and the panel window for the
+// panel's current place and visibility.
 void LayoutDevice();
+// Where the note application's window goes, in screen pixels.
+RECT NoteRect();
 
 // The display scale the input method works with: screen width / 240, at least 1.
 int DisplayScaleOfScreen();
 
-// The note box's text with line breaks as \n, cut to capacity.
-int ReadNoteText(wchar_t* out, int capacity);
-void ClearNote();

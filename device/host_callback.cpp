@@ -1,7 +1,7 @@
 #include "device/host_callback.h"
 
-#include "device/device_screen.h"
 #include "device/key_messages.h"
+#include "device/note_process.h"
 #include "device/panel_host.h"
 #include "device/text_utf8.h"
 
@@ -10,12 +10,13 @@ namespace {
 bool Trace = false;
 const int kMaxMessages = 64;
 
-// The focused window when it is an edit box of ours, else the note box.
+// The application's focused window when it is an edit box, else the note
+// box: the keyboard's messages go to the application's process.
 HWND DeliveryTarget() {
-  HWND focus = GetFocus();
+  HWND focus = NoteFocus();
   wchar_t name[16] = {};
   if (focus != nullptr && GetClassNameW(focus, name, 16) > 0 && lstrcmpiW(name, L"Edit") == 0) return focus;
-  return Device.edit;
+  return NoteEdit();
 }
 
 // Sent, not posted: the note box has handled them, in order, before the

@@ -1,6 +1,7 @@
 #include "device/panel_host.h"
 
 #include "device/device_screen.h"
+#include "device/note_process.h"
 #include "device/text_utf8.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool StartInputMethod(IIMCallback* callback) {
   InputMethod->Select(Device.panel);
   InputMethod->Showing();
   RelayoutDevice();
-  SetFocus(Device.edit);
+  FocusNote();
   return true;
 }
 
@@ -86,7 +87,7 @@ void ShowPanel(bool show) {
     ShowWindow(Device.panel, SW_HIDE);
     RelayoutDevice();
   }
-  SetFocus(Device.edit);
+  FocusNote();
 }
 
 bool PanelShown() { return Device.panel != nullptr && IsWindowVisible(Device.panel); }
@@ -101,7 +102,7 @@ HANDLE PanelImageList() { return InputMethod != nullptr && HaveInfo ? PanelInfo.
 void OpenOptionsDialog() {
   if (InputMethod == nullptr) return;
   InputMethod->UserOptionsDlg(Device.main);
-  SetFocus(Device.edit);
+  FocusNote();
 }
 
 void ApplyImInfo(const IMINFO* info) {

@@ -15,13 +15,14 @@
 //   wait                   pump messages until the panel is quiet
 //   expect TEXT            the note box holds exactly TEXT (\n line break, \t tab, \\ backslash)
 //   expect-bar WHERE       home (where a new bar starts: on the screen, clear of the panel),
-//                          caret (placed below the caret, or above its line where below
-//                          would cover the panel), hidden, dragged (moved by the last
-//                          drag-bar from where it was, as far as the panel lets it), clear
-//                          (wholly on the screen, covering no part of the shown panel), or
-//                          X Y (screen pixels)
+//                          caret (placed below the note application's caret, or above its
+//                          line where below would cover the panel), hidden, dragged (moved
+//                          by the last drag-bar from where it was, as far as the panel lets
+//                          it), clear (wholly on the screen, covering no part of the shown
+//                          panel), kept (where the last expect-bar found it), or X Y (screen
+//                          pixels)
 //   expect-panel shown|hidden
-//   expect-focus           the note box has the focus and the device window is in front
+//   expect-focus           the note application is in front with the focus in its note box
 //   expect-help TEXT       the help viewer opened with a page containing TEXT (it is closed then)
 //   expect-picture keyboard|bar   the screen shows the input method's keyboard or bar bitmap
 //   expect-registered yes|no      the input method's COM class is registered
@@ -50,7 +51,7 @@ struct KeyCombo {
   uint8_t vk;
 };
 
-enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged, kBarClear };
+enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged, kBarClear, kBarKept };
 enum PictureKind { kPictureKeyboard, kPictureBar };
 
 const int kStepTextUnits = 256;

@@ -11,6 +11,7 @@
 #include "device/host_callback.h"
 #include "device/input_inject.h"
 #include "device/install_flow.h"
+#include "device/note_process.h"
 #include "device/options_driver.h"
 #include "device/panel_host.h"
 #include "device/pump.h"
@@ -108,6 +109,9 @@ void TapBar(int x, int y, StepOutcome* outcome) {
 
 // Where the last drag-bar should have put the bar's top-left corner.
 POINT DragTarget = {0, 0};
+// Where the last expect-bar that held found the bar's top-left corner.
+POINT LastBarPlace = {0, 0};
+bool HaveBarPlace = false;
 
 void DragBar(int dx, int dy, StepOutcome* outcome) {
   HWND bar = CandidateBar();
@@ -162,15 +166,18 @@ POINT PlaceOnScreen(const BarWish& wish, int width, int height) {
   return POINT{at.x, at.y};
 }
 
-// Where the bar belongs below the caret: one widest character right of it
-// and half a line below its line, by the metrics of a fresh device context
-// of the focused window (which is what the input method's caret probe
-// reads), or above the line where below it would cover the panel.
+// Where the bar belongs below the note application's caret: one widest
+// character right of it and half a line below its line, by the metrics of a
+// fresh device context of the focused window (which is what the input
+// method's caret probe reads), or above the line where below it would cover
+// the panel. The application is another process: its thread's caret.
 bool CaretPlace(int barWidth, int barHeight, POINT* place) {
-  POINT caret;
-  HWND focus = GetFocus();
-  if (focus == nullptr || !GetCaretPos(&caret)) return false;
-  ClientToScreen(focus, &caret);
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  if (NoteThread() == 0 || !GetGUIThreadInfo(NoteThread(), &thread) || thread.hwndCaret == nullptr) return false;
+  HWND focus = thread.hwndFocus != nullptr ? thread.hwndFocus : thread.hwndCaret;
+  POINT caret = {thread.rcCaret.left, thread.rcCaret.top};
+  ClientToScreen(thread.hwndCaret, &caret);
   HDC dc = GetDC(focus);
   TEXTMETRICW metrics;
   bool ok = GetTextMetricsW(dc, &metrics) != FALSE;
@@ -224,16 +231,22 @@ void ExpectBar(const ScriptStep& step, StepOutcome* outcome) {
     want = PlaceOnScreen(BarWish{{DragTarget.x, DragTarget.y}, false, 0}, r.right - r.left, r.bottom - r.top);
   } else if (step.index == kBarClear) {
     return ExpectBarClear(r, outcome);
+  } else if (step.index == kBarKept) {
+    if (!HaveBarPlace) return outcome->Fail(L"no earlier expect-bar found the bar");
+    want = LastBarPlace;
   }
   if (r.left != want.x || r.top != want.y) {
-    outcome->Fail(L"the bar is at (%ld, %ld), expected (%ld, %ld)", r.left, r.top, want.x, want.y);
+    return outcome->Fail(L"the bar is at (%ld, %ld), expected (%ld, %ld)", r.left, r.top, want.x, want.y);
   }
+  LastBarPlace = want;
+  HaveBarPlace = true;
 }
 
+// The note application is in front with the focus in its note box.
 void ExpectFocus(StepOutcome* outcome) {
-  HWND focus = GetFocus();
+  HWND focus = NoteFocus();
   HWND front = GetForegroundWindow();
-  if (focus == Device.edit && front == Device.main) return;
+  if (focus != nullptr && focus == NoteEdit() && front == NoteWindow()) return;
   wchar_t focusName[64], frontName[64];
   DescribeWindow(focus, focusName, 64);
   DescribeWindow(front, frontName, 64);
@@ -430,7 +443,7 @@ const wchar_t* ParseBarPlace(const StepArgument& a, ScriptStep* step) {
     const wchar_t* name;
     BarPlace place;
   } places[] = {{L"home", kBarAtHome}, {L"caret", kBarAtCaret}, {L"hidden", kBarHidden}, {L"dragged", kBarDragged},
-                 {L"clear", kBarClear}};
+                 {L"clear", kBarClear},  {L"kept", kBarKept}};
   for (const auto& p : places) {
     if (OneWord(a) && Is(a.first, p.name)) return step->index = p.place, nullptr;
   }
@@ -598,7 +611,7 @@ const StepRow kScriptSteps[] = {
     {L"text", L"CHARS", ParseText, RunText},
     {L"wait", L"", ParseNothing, RunWait},
     {L"expect", L"TEXT", ParseEscapedText, ExpectNote},
-    {L"expect-bar", L"home | caret | hidden | dragged | clear | X Y", ParseBarPlace, ExpectBar},
+    {L"expect-bar", L"home | caret | hidden | dragged | clear | kept | X Y", ParseBarPlace, ExpectBar},
     {L"expect-panel", L"shown | hidden", ParseShown, RunExpectPanel},
     {L"expect-focus", L"", ParseNothing, RunExpectFocus},
     {L"expect-help", L"TEXT", ParseEscapedText, ExpectHelp},
@@ -671,6 +684,8 @@ int RunScript(const wchar_t* path, bool trace) {
     if (trace) PrintLine(L"step %d: %ls", steps[i].line, lines[i].c_str());
     StepOutcome outcome;
     steps[i].row->run(steps[i], &outcome);
+    // The application, a process of its own, handles what reached it too.
+    WaitForNoteIdle(kQuietLimitMs);
     if (!PumpUntilQuiet(kStepQuietMs, kQuietLimitMs)) {
       outcome.Fail(L"the device was closed");
     }
