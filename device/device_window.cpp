@@ -14,7 +14,6 @@ const wchar_t kDeviceClass[] = L"TekaDevice";
 const wchar_t kPanelClass[] = L"TekaSipHost";
 const wchar_t kAppTitle[] = L"记事本";
 
-const COLORREF kStripColour = RGB(0, 84, 166);
 const COLORREF kStripText = RGB(255, 255, 255);
 const COLORREF kPanelColour = RGB(192, 192, 192);
 
@@ -175,8 +174,7 @@ void LayoutDevice() {
   ComputeDeviceLayout(Device.width, Device.height, Device.scale, sip, shown, &Device.layout);
   if (NoteWindow() != nullptr) {
     const RECT e = NoteRect();
-    SetWindowPos(NoteWindow(), nullptr, e.left, e.top, e.right - e.left, e.bottom - e.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceNoteApp(e);
   }
   RECT p = sip;
   MoveWindow(Device.panel, p.left, p.top, p.right - p.left, p.bottom - p.top, TRUE);

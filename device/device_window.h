@@ -21,6 +21,8 @@ void DestroyDeviceWindows();
 void LayoutDevice();
 // Where the note application's window goes, in screen pixels.
 RECT NoteRect();
+// The strip's background, where no button or title covers it.
+const COLORREF kStripColour = RGB(0, 84, 166);
 
 // The display scale the input method works with: screen width / 240, at least 1.
 int DisplayScaleOfScreen();

@@ -91,6 +91,13 @@ void StopNoteApp() {
   Window = Edit = nullptr;
 }
 
+bool PlaceNoteApp(const RECT& rect) {
+  if (Window == nullptr) return false;
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutW(Window, WM_NOTE_PLACE, NotePlaceOrigin(rect), NotePlaceSize(rect), SMTO_NORMAL,
+                             kSendTimeoutMs, &ignored) != 0;
+}
+
 HWND NoteWindow() { return Window; }
 HWND NoteEdit() { return Edit; }
 DWORD NoteThread() { return Window != nullptr ? GetWindowThreadProcessId(Window, nullptr) : 0; }

@@ -13,6 +13,10 @@ bool StartNoteApp(HWND device, const RECT& rect, int scale);
 // Closes the note application and waits for it to end (ends it after a while).
 void StopNoteApp();
 
+// Tells the note application to put its window at rect (screen pixels) and
+// waits until it has. False when it does not answer.
+bool PlaceNoteApp(const RECT& rect);
+
 // The note application's window and its note box, or null.
 HWND NoteWindow();
 HWND NoteEdit();

@@ -19,9 +19,11 @@
 //                          line where below would cover the panel), hidden, dragged (moved
 //                          by the last drag-bar from where it was, as far as the panel lets
 //                          it), clear (wholly on the screen, covering no part of the shown
-//                          panel), kept (where the last expect-bar found it), or X Y (screen
-//                          pixels)
-//   expect-panel shown|hidden
+//                          panel), kept (where the last expect-bar found it), off-caret (not
+//                          where following the note application's caret would put it, the
+//                          caret being there), or X Y (screen pixels)
+//   expect-panel shown|hidden     and the note application's window fills the screen between
+//                                 the strip (which shows) and the panel or the bottom
 //   expect-focus           the note application is in front with the focus in its note box
 //   expect-help TEXT       the help viewer opened with a page containing TEXT (it is closed then)
 //   expect-picture keyboard|bar   the screen shows the input method's keyboard or bar bitmap
@@ -51,7 +53,7 @@ struct KeyCombo {
   uint8_t vk;
 };
 
-enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged, kBarClear, kBarKept };
+enum BarPlace { kBarAtPoint, kBarAtHome, kBarAtCaret, kBarHidden, kBarDragged, kBarClear, kBarKept, kBarOffCaret };
 enum PictureKind { kPictureKeyboard, kPictureBar };
 
 const int kStepTextUnits = 256;

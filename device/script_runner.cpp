@@ -231,6 +231,13 @@ void ExpectBar(const ScriptStep& step, StepOutcome* outcome) {
     want = PlaceOnScreen(BarWish{{DragTarget.x, DragTarget.y}, false, 0}, r.right - r.left, r.bottom - r.top);
   } else if (step.index == kBarClear) {
     return ExpectBarClear(r, outcome);
+  } else if (step.index == kBarOffCaret) {
+    POINT caret;
+    if (!CaretPlace(r.right - r.left, r.bottom - r.top, &caret)) return outcome->Fail(L"the note box has no caret");
+    if (r.left == caret.x && r.top == caret.y) {
+      outcome->Fail(L"the bar is at (%ld, %ld), where following the caret puts it", r.left, r.top);
+    }
+    return;
   } else if (step.index == kBarKept) {
     if (!HaveBarPlace) return outcome->Fail(L"no earlier expect-bar found the bar");
     want = LastBarPlace;
@@ -443,7 +450,8 @@ const wchar_t* ParseBarPlace(const StepArgument& a, ScriptStep* step) {
     const wchar_t* name;
     BarPlace place;
   } places[] = {{L"home", kBarAtHome}, {L"caret", kBarAtCaret}, {L"hidden", kBarHidden}, {L"dragged", kBarDragged},
-                 {L"clear", kBarClear},  {L"kept", kBarKept}};
+                 {L"clear", kBarClear},  {L"kept", kBarKept},
+                 {L"off-caret", kBarOffCaret}};
   for (const auto& p : places) {
     if (OneWord(a) && Is(a.first, p.name)) return step->index = p.place, nullptr;
   }
@@ -453,8 +461,37 @@ const wchar_t* ParseBarPlace(const StepArgument& a, ScriptStep* step) {
 const wchar_t* ParseShown(const StepArgument& a, ScriptStep* step) {
   return OneWord(a) && YesNo(a.first, L"shown", L"hidden", &step->flag) ? nullptr : kWrongShape;
 }
+// The note application's window over the screen below the strip, down to
+// the panel or to the bottom, and the strip showing above it: its last row
+// of pixels, below the buttons, has the strip's colour across the screen.
+void ExpectNoteWindowPlaced(StepOutcome* outcome) {
+  WaitForDisplay();
+  RECT want = NoteRect(), got = {0, 0, 0, 0};
+  if (NoteWindow() == nullptr || !GetWindowRect(NoteWindow(), &got)) {
+    return outcome->Fail(L"the note application has no window");
+  }
+  if (!EqualRect(&want, &got)) {
+    return outcome->Fail(L"the note window lies at (%ld, %ld)-(%ld, %ld), the screen left to it is (%ld, %ld)-(%ld, %ld)",
+                         got.left, got.top, got.right, got.bottom, want.left, want.top, want.right, want.bottom);
+  }
+  Picture screen;
+  if (!CaptureScreen(&screen)) return outcome->Fail(L"the screen cannot be read");
+  POINT origin = {0, Device.layout.strip.bottom - 1};
+  ClientToScreen(Device.main, &origin);
+  const int row = origin.y;
+  int covered = 0;
+  for (int x = 0; x < screen.width; ++x) {
+    const uint8_t* p = screen.Contains(x, row) ? screen.At(x, row) : nullptr;
+    if (p == nullptr || p[0] != GetRValue(kStripColour) || p[1] != GetGValue(kStripColour) || p[2] != GetBValue(kStripColour)) {
+      ++covered;
+    }
+  }
+  if (covered != 0) outcome->Fail(L"%d pixels of the strip's last row are not the strip's", covered);
+}
+
 void RunExpectPanel(const ScriptStep& step, StepOutcome* outcome) {
-  if (PanelShown() != step.flag) outcome->Fail(L"the panel is %ls", PanelShown() ? L"shown" : L"hidden");
+  if (PanelShown() != step.flag) return outcome->Fail(L"the panel is %ls", PanelShown() ? L"shown" : L"hidden");
+  ExpectNoteWindowPlaced(outcome);
 }
 
 void RunExpectFocus(const ScriptStep&, StepOutcome* outcome) { ExpectFocus(outcome); }
@@ -611,7 +648,7 @@ const StepRow kScriptSteps[] = {
     {L"text", L"CHARS", ParseText, RunText},
     {L"wait", L"", ParseNothing, RunWait},
     {L"expect", L"TEXT", ParseEscapedText, ExpectNote},
-    {L"expect-bar", L"home | caret | hidden | dragged | clear | kept | X Y", ParseBarPlace, ExpectBar},
+    {L"expect-bar", L"home | caret | hidden | dragged | clear | kept | off-caret | X Y", ParseBarPlace, ExpectBar},
     {L"expect-panel", L"shown | hidden", ParseShown, RunExpectPanel},
     {L"expect-focus", L"", ParseNothing, RunExpectFocus},
     {L"expect-help", L"TEXT", ParseEscapedText, ExpectHelp},

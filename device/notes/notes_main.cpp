@@ -3,8 +3,9 @@
 // multi-line note box that takes the focus whenever the window is active.
 // The device program starts it with the place of its window and the
 // device's window, which it tells when it has become active (the device
-// puts its topmost windows back on top then) and which moves it when the
-// input panel comes and goes.
+// puts its topmost windows back on top then) and which tells it where its
+// window goes when the input panel comes and goes (WM_NOTE_PLACE): the
+// application moves its own window, the shell never does.
 //
 //   notes.exe DEVICE-WINDOW X Y WIDTH HEIGHT SCALE
 #include <windows.h>
@@ -38,6 +39,13 @@ LRESULT CALLBACK NoteWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_SIZE:
       if (Edit != nullptr) MoveWindow(Edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
+    case WM_NOTE_PLACE: {
+      const RECT r = NotePlaceRect(wParam, lParam);
+      if (r.right > r.left && r.bottom > r.top) {
+        SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    }
     case WM_NOTE_PENDING:
       // Input or posted messages still waiting: the device waits for them
       // before it looks at the note.
