@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/host/dialog_run.h"
 #include "tests/host/teka_fixture.h"
 #include "tests/settings/takeover_cases.h"
 
@@ -33,72 +34,6 @@ int64_t StoredDword(const char16_t* name) {
   return uint32_t(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8 | uint8_t(bytes[2]) << 16 | uint32_t(uint8_t(bytes[3])) << 24);
 }
 
-// The modal dialog on its own thread, with an owner window of that thread.
-class DialogRun {
- public:
-  explicit DialogRun(IInputMethod* im) : im_(im) {
-    thread_ = CreateThread(nullptr, 0, &DialogRun::Main, this, 0, &threadId_);
-  }
-  ~DialogRun() {
-    if (thread_ == nullptr) return;
-    // A dialog left open by a failed check is cancelled, so that the thread
-    // ends before the library goes.
-    for (int i = 0; i < 100 && WaitForSingleObject(thread_, 100) == WAIT_TIMEOUT; ++i) {
-      HWND found = nullptr;
-      EnumThreadWindows(threadId_, &DialogRun::FindDialog, reinterpret_cast<LPARAM>(&found));
-      if (found != nullptr) PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
-    }
-    CloseHandle(thread_);
-  }
-
-  // Waits for the dialog of the thread to be shown, which the modal loop
-  // does after WM_INITDIALOG; false after 10 seconds.
-  bool WaitForDialog() {
-    for (int i = 0; i < 1000; ++i) {
-      HWND found = nullptr;
-      EnumThreadWindows(threadId_, &DialogRun::FindDialog, reinterpret_cast<LPARAM>(&found));
-      if (found != nullptr && IsWindowVisible(found)) {
-        dialog = found;
-        return true;
-      }
-      Sleep(10);
-    }
-    return false;
-  }
-  // True when UserOptionsDlg has returned within 10 seconds.
-  bool WaitForEnd() { return WaitForSingleObject(thread_, 10000) == WAIT_OBJECT_0; }
-
-  HWND Item(int id) const { return GetDlgItem(dialog, id); }
-  int Tick(int id) const { return int(SendMessageW(Item(id), BM_GETCHECK, 0, 0)); }
-  void Click(int id) const { SendMessageW(Item(id), BM_CLICK, 0, 0); }
-
-  HWND dialog = nullptr;
-  HWND owner = nullptr;
-  HRESULT result = E_FAIL;
-
- private:
-  static DWORD WINAPI Main(void* p) {
-    DialogRun* run = static_cast<DialogRun*>(p);
-    // Never shown, so it cannot become the active window when the dialog
-    // ends (which would make its destruction slow under Wine).
-    PanelParent owner(false);
-    run->owner = owner.hwnd;
-    run->result = run->im_->UserOptionsDlg(owner.hwnd);
-    return 0;
-  }
-  static BOOL CALLBACK FindDialog(HWND hwnd, LPARAM p) {
-    wchar_t cls[32] = {};
-    GetClassNameW(hwnd, cls, 32);
-    if (std::wstring(cls) != L"#32770") return TRUE;
-    *reinterpret_cast<HWND*>(p) = hwnd;
-    return FALSE;
-  }
-
-  IInputMethod* im_;
-  HANDLE thread_ = nullptr;
-  DWORD threadId_ = 0;
-};
-
 class OptionsDialogTest : public TekaObjectTest {
  protected:
   // The layout holds the platform's name when the library is loaded.
@@ -124,13 +59,13 @@ struct ControlRow {
 const LONG kChild = WS_CHILD | WS_VISIBLE;
 // In template order, which is also the order of the dialog's children.
 const ControlRow kTemplate[] = {
-    {1003, L"Button", L"开启单字联想", {4, 27, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1004, L"Button", L"开启首字调频", {4, 16, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, L"Button", L"确定", {51, 63, 36, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, L"Button", L"取消", {95, 63, 36, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
-    {1008, L"ComboBox", L"", {51, 1, 80, 60}, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {1003, L"Button", L"开启单字联想", {4, 27, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1004, L"Button", L"开启首字调频", {4, 16, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDOK, L"Button", L"确定", {52, 63, 30, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, L"Button", L"取消", {86, 63, 30, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
+    {1008, L"ComboBox", L"", {48, 1, 68, 60}, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {0xFFFF, L"Static", L"输入法:", {4, 6, 40, 8}, kChild | SS_LEFT | WS_GROUP},
-    {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 127, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, L"Button", L"光标跟随", {4, 49, 72, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1011, L"Button", L"分词选择", {4, 60, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1012, L"Button", L"整句输入", {4, 71, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
@@ -168,7 +103,7 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
   const LONG kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   EXPECT_EQ(style & kDialogStyle, kDialogStyle);
   EXPECT_EQ(style & WS_CHILD, 0);
-  RECT size = InPixels(dialog, RECT{0, 0, 135, 90});
+  RECT size = InPixels(dialog, RECT{0, 0, 120, 90});
   RECT client;
   GetClientRect(dialog, &client);
   EXPECT_EQ(client.right, size.right);
@@ -297,7 +232,7 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
   EXPECT_EQ(count, kTemplateControls);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
-  EXPECT_EQ(t.Short(), 135);
+  EXPECT_EQ(t.Short(), 120);
   EXPECT_EQ(t.Short(), 90);
   EXPECT_EQ(t.SzOrOrd(), L"");  // no menu
   EXPECT_EQ(t.SzOrOrd(), L"");  // no class of its own
