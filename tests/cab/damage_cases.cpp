@@ -52,6 +52,11 @@ bool TooManyMembers(Bytes* b) { return Put16(b, kMemberCount, 0xFFFF), true; }
 bool FolderDataPastEnd(Bytes* b) { return Put32(b, kFirstFolder, static_cast<uint32_t>(b->size() + 1)), true; }
 bool TooManyBlocks(Bytes* b) { return Put16(b, kFirstFolder + 4, 0xFFFF), true; }
 bool DamagedBlock(Bytes* b) { return (*b)[b->size() - 1] ^= 0x5A, true; }
+// The header counts one member more than the list holds: the member after
+// the last one would be read from the first data block's header.
+bool OneMemberMore(Bytes* b) {
+  return Put16(b, kMemberCount, static_cast<uint16_t>(((*b)[kMemberCount] | ((*b)[kMemberCount + 1] << 8)) + 1)), true;
+}
 bool MemberPastFolder(Bytes* b) { return Put32(b, Get32(*b, kFilesAt), 0x7FFFFFFF), true; }
 // The header alone, which still says it has a folder, and a member list far away.
 bool HeaderAlone(Bytes* b) {
@@ -121,6 +126,14 @@ bool FileToMissingDir(Bytes* b) {
   long at = Info(b);
   return at >= 0 && (Put16(b, at + Get32(*b, at + kOffsets + 4 * kFiles) + 2, 99), true);
 }
+// The first file of FILES takes a number that no file's member may have:
+// 999, the setup library's (which the cabinet holds), or one beyond.
+bool FileNumbered(Bytes* b, uint16_t id) {
+  long at = Info(b);
+  return at >= 0 && (Put16(b, at + Get32(*b, at + kOffsets + 4 * kFiles), id), true);
+}
+bool FileNumbered999(Bytes* b) { return FileNumbered(b, 999); }
+bool FileNumbered1000(Bytes* b) { return FileNumbered(b, 1000); }
 bool FileNameLeavesFolder(Bytes* b) {
   long info = Info(b);
   long at = FindName(*b, "TekaCE.dll");
@@ -176,7 +189,10 @@ const CabDamage kCabDamages[] = {
     {"too many data blocks", TooManyBlocks, "claims 65535 data blocks"},
     {"damaged data block", DamagedBlock, "checksum"},
     {"member past its folder", MemberPastFolder, "past the end of its folder"},
+    {"one member more than listed", OneMemberMore, "the member list runs into the cabinet's data at member"},
     {"missing member", MissingMember, "has no member"},
+    {"file numbered as the setup library", FileNumbered999, "(999) has no member"},
+    {"file numbered past the members", FileNumbered1000, "(1000) has no member"},
     {"no installation data", NoInstallationData, "no installation data"},
     {"two members with one number", TwoMembersOneNumber, "used by two members"},
     {"installation data size wrong", InfoSizeWrong, "says it has"},
