@@ -7,6 +7,7 @@
 #include "ime/settings/options_dialog.h"
 #include "ime/ui/panel_state.h"
 #include "ime/ui/sip_window.h"
+#include "ime/ui/ui_module.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ HRESULT STDMETHODCALLTYPE DuloIm::ReceiveSipInfo(SIPINFO*) { return kImResult; }
 // nothing is called on it.
 HRESULT STDMETHODCALLTYPE DuloIm::RegisterCallback(IIMCallback* callback) {
   Callback = callback;
-  Panel.hostCallback = callback;
+  SetHostCallback(callback);
   if (callback != nullptr) {
     IMINFO info;
     FillInfo(&info);

@@ -44,6 +44,24 @@ void ReadStoredOptions() {
   }
 }
 
+namespace {
+
+bool SameName(const char16_t* a, const char16_t* b) {
+  while (*a != 0 && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+}  // namespace
+
+bool SetStoredOption(const char16_t* value, uint32_t on) {
+  for (const OptionRow& row : kOptionRows) {
+    if (!SameName(row.value, value)) continue;
+    Options.*row.flag = int32_t(on);
+    return CRegistryKey(kSettingsKey).WriteDword(row.value, on);
+  }
+  return false;
+}
+
 void StoreOptions() {
   CRegistryKey key(kSettingsKey);
   for (const OptionRow& row : kOptionRows) key.WriteDword(row.value, static_cast<uint32_t>(Options.*row.flag));

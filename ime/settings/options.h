@@ -64,3 +64,9 @@ void ReadPanelOptions();
 void ReadStoredOptions();
 // The options dialog's OK: every flag stored, in the rows' order.
 void StoreOptions();
+// One option as a user sets it in the dialog: its flag becomes value and the
+// value is stored under its name (value names a row of TEKA_OPTIONS), so the
+// engine's later re-reads keep it. For the tools that stand in for a user.
+// False for a name that is no option (nothing changes) or when the value
+// could not be stored (the flag is set all the same, as at the dialog's OK).
+bool SetStoredOption(const char16_t* value, uint32_t on);

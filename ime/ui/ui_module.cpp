@@ -21,6 +21,8 @@ void DetachUiModule() {
   ResetPanelState();
 }
 
+void SetHostCallback(IIMCallback* callback) { Panel.hostCallback = callback; }
+
 bool RegisterPanelClasses() {
   WNDCLASSW sip = {};
   sip.lpfnWndProc = SipWndProc;

@@ -386,9 +386,8 @@ TEST_F(CompositionTest, OnlySelectionsOnTheFirstPageAreRecorded) {
 
 TEST_F(CompositionTest, OptionsAreReadAgainAtFourLetters) {
   InstallLines({"abcde x"});
-  Options.fourChOnly = 1;  // as read when the window was made
-  Options.fourChStop = 0;
-  Options.curfollow = 1;
+  // As read when the window was made, from values no longer stored.
+  ASSERT_TRUE(UseOptionsUnstored({{u"4ChOnly", 1}, {u"4ChStop", 0}, {u"Curfollow", 1}}));
   Type("abc");
   EXPECT_EQ(Options.fourChOnly, 1);
   // The options dialog stores new values meanwhile; "4ChOnly" is absent.

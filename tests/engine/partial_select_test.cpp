@@ -37,10 +37,7 @@ class PartialSelectTest : public KeyEngineTest {
   }
 
   // As the options dialog stores it and the panel reads it.
-  void SwitchOption(uint32_t on) {
-    SetOption(u"PartialSelect", on);
-    Options.partialSelect = int32_t(on);
-  }
+  void SwitchOption(uint32_t on) { UseOption(u"PartialSelect", on); }
 
   // Copies a dictionary folder's table and prefix index to the device and
   // opens them as the SIP window does.
@@ -303,8 +300,7 @@ TEST_F(PartialSelectTest, PreferenceNeverMovesAWordOfAPart) {
   FreqStore.Unload();
   ASSERT_TRUE(WriteDeviceFile(u"\\windows\\TekaFreq.idx", std::string("\ntixue 2\nwomen 1") + std::string(1, '\0')));
   FreqStore.Load();
-  SetOption(u"4ChStop", 1);
-  Options.fourChStop = 1;
+  UseOption(u"4ChStop", 1);
   InstallDictionary(TEKA_SAMPLE_DICT);
   Type("tixue");
   EXPECT_THAT(Candidates(), ElementsAre("题", "体", "提"));

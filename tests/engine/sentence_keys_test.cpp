@@ -241,8 +241,7 @@ TEST_F(SentenceKeysTest, SixteenthLetterWithTheOptionOffChangesNothing) {
 
 TEST_F(SentenceKeysTest, LongSpellingsHaveNoFrequencyRecord) {
   InstallLines({"wo 我", "wo 窝", "wowowowowowowowo 我我", "wowowowowowowowo 窝窝"});
-  Options.fourChStop = 1;
-  SetOption(u"4ChStop", 1);
+  UseOption(u"4ChStop", 1);
   // 16 letters: the store keys by 15, so a record would be that of wowowowowowowow.
   Spell("wowowowowowowowo");
   ASSERT_EQ(Head(Candidates(), 2), (std::vector<std::string>{"我我", "窝窝"}));

@@ -119,15 +119,9 @@ class SentenceTest : public KeyEngineTest {
     RemoveDeviceFile(kLatticePath);
     RemoveDeviceFile(kPhrasePath);
     PhraseStore.Load();
-    Options.sentence = 1;
-    SetOption(u"Sentence", 1);
+    UseOption(u"Sentence", 1);
     // Partial selection as the product has it by default.
-    SetOption(u"PartialSelect", 1);
-    Options.partialSelect = 1;
-  }
-  void TearDown() override {
-    Options.sentence = 0;
-    KeyEngineTest::TearDown();
+    UseOption(u"PartialSelect", 1);
   }
 
   // Copies the default dictionary's table, prefix index and (with lattice)
@@ -155,10 +149,7 @@ class SentenceTest : public KeyEngineTest {
   }
 
   // As the options dialog stores it and the engine reads it.
-  void SwitchSentence(uint32_t on) {
-    SetOption(u"Sentence", on);
-    Options.sentence = int32_t(on);
-  }
+  void SwitchSentence(uint32_t on) { UseOption(u"Sentence", on); }
 
   // The key that selects candidate index of the page.
   static int32_t SelectionKeyFor(int index) {
@@ -339,8 +330,7 @@ TEST_F(SentenceTest, RememberedCandidateComesFirstAfterTheSentence) {
   Lattice.Close();
   ASSERT_TRUE(WriteDeviceFile(kLatticePath, MakeLatticeFile(FixtureCodes(), 2)));
   InstallLines(lines);
-  SetOption(u"4ChStop", 1);
-  Options.fourChStop = 1;
+  UseOption(u"4ChStop", 1);
   Type("jintiantianqi");
   ASSERT_THAT(Candidates(), ElementsAre("今天天气", "今天田七", "金田天气", "今天", "今", "进"));
   EXPECT_EQ(Press('3').committed, "金田天气");

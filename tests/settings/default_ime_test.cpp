@@ -6,6 +6,7 @@
 #include "ime/settings/options.h"
 #include "tests/settings/takeover_cases.h"
 #include "tests/support/registry_helpers.h"
+#include "tests/support/stored_options.h"
 #if !defined(_WIN32)
 #include "platform/posix/fake_registry.h"
 #endif
@@ -22,8 +23,9 @@ class TakeoverTest : public ::testing::TestWithParam<TakeoverCase> {
 
 TEST_P(TakeoverTest, AttachSavesOnceAndReplacesWhileOn) {
   const TakeoverCase& c = GetParam();
+  // The flag holds a value no reading gives, with nothing stored for it.
+  ASSERT_TRUE(UseOptionsUnstored({{u"DisableDefaultIME", 0xFFFFFFFFu}}));
   ASSERT_TRUE(PresetTakeoverCase(c));
-  Options.disableDefaultIme = -1;
 
   TakeOverDefaultIme();
 
@@ -75,7 +77,7 @@ TEST_P(ApplyTest, OkAppliesTheOptionToTheLayout) {
   if (c.saved != nullptr) {
     ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(c.saved)));
   }
-  Options.disableDefaultIme = c.flag;
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", uint32_t(c.flag)}}));  // as the dialog's OK leaves it
 
   ApplyDefaultImeOption();
 
@@ -106,16 +108,16 @@ TEST_F(TakeoverLifecycleTest, SwitchingOffAndOnAgain) {
   TakeOverDefaultIme();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
 
-  Options.disableDefaultIme = 0;
+  // The dialog's OK with the box unticked: the option stored off, then applied.
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", 0}}));
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
 
   // A second load with the option stored off leaves the restored name.
-  ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"DisableDefaultIME", kRegDword, std::string(4, '\0')));
   TakeOverDefaultIme();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"msime.dll"));
 
-  Options.disableDefaultIme = 1;
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", 1}}));
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"msime.dll"));
@@ -149,7 +151,7 @@ TEST_P(WrongTypeSavedNameTest, AttachSavesTheRealNameOverIt) {
   EXPECT_EQ(StoredText(kSettingsKey, u"Original IME File"), Expected(u"pyime.dll"));
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"_myime.dll"));
 
-  Options.disableDefaultIme = 0;
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", 0}}));
   ApplyDefaultImeOption();
   EXPECT_EQ(StoredText(kLayoutKey, u"Ime File"), Expected(u"pyime.dll"));
 }
@@ -158,7 +160,7 @@ TEST_P(WrongTypeSavedNameTest, OkWithTheOptionOffLeavesTheLayout) {
   const WrongTypeCase& c = GetParam();
   ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"_myime.dll")));
   ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", c.type, c.bytes));
-  Options.disableDefaultIme = 0;
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", 0}}));
 
   ApplyDefaultImeOption();
 
@@ -171,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeSavedNameTest, ::testing::ValuesIn(kWro
 // Without the settings key nothing can be saved or read: the option keeps
 // its default, on, and the layout still gets the placeholder.
 TEST_F(TakeoverLifecycleTest, SettingsKeyThatCannotBeOpened) {
+  ASSERT_TRUE(UseOptionsUnstored({{u"DisableDefaultIME", 0}}));
   ASSERT_TRUE(PresetRegistryValue(kLayoutKey, u"Ime File", kRegSz, Utf16ZBytes(u"msime.dll")));
-  Options.disableDefaultIme = 0;
   FakeRegistryFailNextOpens(1);
 
   TakeOverDefaultIme();
@@ -185,7 +187,7 @@ TEST_F(TakeoverLifecycleTest, SettingsKeyThatCannotBeOpened) {
 // Without the layout key the restore has nowhere to go; the saved name stays.
 TEST_F(TakeoverLifecycleTest, LayoutKeyThatCannotBeOpenedAtOk) {
   ASSERT_TRUE(PresetRegistryValue(kSettingsKey, u"Original IME File", kRegSz, Utf16ZBytes(u"msime.dll")));
-  Options.disableDefaultIme = 0;
+  ASSERT_TRUE(UseOptions({{u"DisableDefaultIME", 0}}));
   FakeRegistryFailNextOpens(1);
 
   ApplyDefaultImeOption();

@@ -9,6 +9,7 @@
 #include "ime/settings/options.h"
 #include "platform/platform.h"
 #include "tests/support/registry_helpers.h"
+#include "tests/support/stored_options.h"
 
 namespace {
 
@@ -29,8 +30,12 @@ std::string Flags() {
   return s;
 }
 
-void SetAll(int32_t value) {
-  for (int i = 0; i < kOptionCount; ++i) Options.*kOptionRows[i].flag = value;
+// Every flag holds value while the settings key holds none of them.
+void SetAll(uint32_t value) {
+  OptionValues all;
+  for (int i = 0; i < kOptionCount; ++i) all.push_back({kOptionRows[i].value, value});
+  ASSERT_TRUE(UseOptionsUnstored(all));
+  ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
 }
 
 class OptionsTest : public ::testing::Test {
@@ -67,8 +72,9 @@ TEST_F(OptionsTest, TheDialogReadsOverTheFlagsAndStoresThemAll) {
   ReadStoredOptions();
   EXPECT_EQ(Flags(), "1 0 1 1 3 1 ") << "a missing value leaves its flag as it is";
 
+  ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
   ResetOptions();
-  Options.fourChStop = 1;
+  ASSERT_TRUE(UseOptionsUnstored({{u"4ChStop", 1}}));
   StoreOptions();
   const struct {
     const char16_t* name;
@@ -81,6 +87,39 @@ TEST_F(OptionsTest, TheDialogReadsOverTheFlagsAndStoresThemAll) {
     ASSERT_TRUE(ReadRegistryValue(kSettingsKey, s.name, &type, &bytes));
     EXPECT_EQ(type, kRegDword);
     EXPECT_EQ(bytes, Dword(s.value));
+  }
+}
+
+// A tool standing in for a user sets one option: the flag and its stored
+// value change together, and nothing for a name that is no option.
+TEST_F(OptionsTest, OneOptionSetAsTheDialogStoresIt) {
+  const struct {
+    const char16_t* name;
+    uint32_t value;
+    bool known;
+    const char* flags;
+  } cases[] = {
+      {u"4ChStop", 1, true, "0 1 0 0 1 1 "},
+      {u"Sentence", 0, true, "0 0 0 0 1 0 "},
+      {u"DisableDefaultIME", 7, true, "0 0 7 0 1 1 "},
+      {u"4ChSto", 1, false, "0 0 0 0 1 1 "},
+      {u"4ChStopp", 1, false, "0 0 0 0 1 1 "},
+      {u"", 1, false, "0 0 0 0 1 1 "},
+  };
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(DeleteRegistryTree(kSettingsKey));
+    ResetOptions();
+    EXPECT_EQ(SetStoredOption(c.name, c.value), c.known);
+    EXPECT_EQ(Flags(), c.flags);
+    uint32_t type = 0;
+    std::string bytes;
+    EXPECT_EQ(ReadRegistryValue(kSettingsKey, c.name, &type, &bytes), c.known);
+    if (c.known) {
+      EXPECT_EQ(type, kRegDword);
+      EXPECT_EQ(bytes, Dword(c.value));
+    }
   }
 }
 

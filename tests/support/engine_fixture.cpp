@@ -5,6 +5,7 @@
 #include "ime/settings/options.h"
 #include "platform/platform.h"
 #include "tests/support/registry_helpers.h"
+#include "tests/support/stored_options.h"
 
 const char16_t kTablePath[] = u"\\Windows\\Total_MB.txt";
 const char16_t kIndexPath[] = u"\\Windows\\Total_MB.idx";
@@ -42,13 +43,12 @@ void EngineTest::SetUp() {
   ActiveConverter = &converter_;
   // The engine as it is without sentence input, in memory and as the next
   // reading of the options finds it; the tests of sentence input turn it on.
-  Options.sentence = 0;
-  PresetRegistryValue(kSettingsKey, u"Sentence", kRegDword, std::string(4, '\0'));
+  UseOptions({{u"Sentence", 0}});
 }
 
 void EngineTest::TearDown() {
   ActiveConverter = nullptr;
-  Options.sentence = 1;
+  ResetOptions();
   UnloadEngineModule();
   converter_.Destroy();
   DeviceTest::TearDown();

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/registry_helpers.h"
+#include "tests/support/stored_options.h"
 
 class TestBar {
  public:
@@ -191,11 +192,10 @@ class KeyEngineTest : public EngineTest {
   }
 
   // Stores a DWORD option in the settings key, as the options dialog does.
-  void SetOption(const char16_t* name, uint32_t value) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
-    ASSERT_TRUE(PresetRegistryValue(kSettingsKey, name, kRegDword, std::string(reinterpret_cast<const char*>(bytes), 4)));
-  }
+  void SetOption(const char16_t* name, uint32_t value) { ASSERT_TRUE(StoreOption(name, value)); }
+  // Stores it and reads the options as the dialog's next opening does: the
+  // engine has it from then on, and its re-read at four letters keeps it.
+  void UseOption(const char16_t* name, uint32_t value) { ASSERT_TRUE(UseOptions({{name, value}})); }
 
   // The frequency file as the store leaves it when the library is unloaded.
   std::string SavedFrequencyFile() {

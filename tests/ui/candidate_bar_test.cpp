@@ -18,6 +18,7 @@
 #include "platform/device/sip_standin.h"
 #include "platform/win32/bar_font.h"
 #include "tests/support/desktop_window.h"
+#include "tests/support/panel_arrange.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -337,10 +338,10 @@ TEST_F(CandidateBarTest, WithoutTheSipWindowNoCandidateTapIsForwarded) {
   OpenPanel();
   TapText("ni");
   const PixelRect b0 = Line.hitBoxes[0];
-  HWND sip = Panel.hwndSip;
-  Panel.hwndSip = nullptr;
-  TapBar(b0.left + 3, (b0.top + b0.bottom) / 2);
-  Panel.hwndSip = sip;
+  {
+    SipWindowForgotten forgotten;
+    TapBar(b0.left + 3, (b0.top + b0.bottom) / 2);
+  }
   EXPECT_THAT(Events(), IsEmpty());
 }
 
@@ -720,26 +721,42 @@ TEST_F(CandidateBarTest, ALongSpellingShowsItsEndAndLeavesTheButtonsAlone) {
 }
 
 TEST_F(CandidateBarTest, BitmapsThatCannotBeLoadedAreLeftOutAndTheTextStays) {
+  // The library loaded from a module that holds none of the bar's bitmaps.
+  UnloadModule();
+  LoadModule(GetModuleHandleW(L"kernel32.dll"));
   OpenPanel();
-  TapText("ni");
-  const HINSTANCE own = Panel.moduleInstance;
-  Panel.moduleInstance = GetModuleHandleW(L"kernel32.dll");  // holds none of the bar's bitmaps
-  Panel.chineseFace = 0;
-  Panel.keyboardShown = 0;
-  RepaintBar();
-  Panel.moduleInstance = own;
-  RECT client;
-  GetClientRect(Panel.hwndBar, &client);
-  int dark = 0, darkButtons = 0;
-  for (int y = 0; y < client.bottom; ++y) {
-    for (int x = 0; x < client.right; ++x) {
-      if (BarPixel(x, y) == RGB(255, 255, 255)) continue;
-      if (BarButtonAt(x, y) >= 0) ++darkButtons;
-      ++dark;
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    bool text;  // the composition shows
+  } cases[] = {
+      {"Chinese, a spelling, Chinese marks, the keyboard hidden",
+       [this] { TapText("ni"), TapButton(kBarKeyboard); }, true},
+      // 英, Chinese marks and the hidden keyboard: every face there is.
+      {"English with Chinese marks", [this] { TapButton(kBarMode), TapButton(kBarPunct); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    RepaintBar();
+    RECT client;
+    GetClientRect(Panel.hwndBar, &client);
+    int dark = 0, darkButtons = 0;
+    for (int y = 0; y < client.bottom; ++y) {
+      for (int x = 0; x < client.right; ++x) {
+        if (BarPixel(x, y) == RGB(255, 255, 255)) continue;
+        if (BarButtonAt(x, y) >= 0) ++darkButtons;
+        ++dark;
+      }
+    }
+    EXPECT_EQ(darkButtons, 0) << "no button or face is drawn";
+    if (c.text) {
+      EXPECT_GT(dark, 0) << "the composition ni is";
     }
   }
-  EXPECT_EQ(darkButtons, 0) << "no button or face is drawn";
-  EXPECT_GT(dark, 0) << "the composition ni is";
+  EXPECT_EQ(Panel.chineseFace, 0);
+  EXPECT_EQ(Panel.chinesePunct, 1);
+  EXPECT_EQ(Panel.keyboardShown, 0);
 }
 
 }  // namespace

@@ -296,10 +296,8 @@ TEST_F(HotkeysTest, HotkeyMessagesFollowTheRulesInOrder) {
       {"the desktop's own left Shift is no key", true, false, MOD_SHIFT, VK_LSHIFT, {}, 1},
   };
   for (const auto& c : cases) {
-    Panel.englishMode = c.english ? 1 : 0;
-    Panel.capsOff = c.capsOn ? 0 : 1;
-    Panel.chinesePunct = 1;
     if (Panel.hotkeysOn == 0) EnterCaptureMode();
+    ArrangeModes(c.english, c.capsOn, true);
     ClearEvents();
     PostHotkey(c.modifiers, c.vk);
     EXPECT_THAT(Events(), ::testing::ElementsAreArray(c.sent)) << c.what;

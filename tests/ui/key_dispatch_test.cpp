@@ -63,6 +63,7 @@ TEST(CommandToStrokeTest, CandidateCommandsAreTheirNumberKeys) {
 class KeyDispatchTest : public UiTest {
  public:
   // For the tables of typing.
+  using UiTest::TapButton;
   using UiTest::TapText;
   using UiTest::TypeKey;
   using UiTest::TypeKeys;
@@ -127,8 +128,7 @@ TEST_F(KeyDispatchTest, PunctuationPassedOnByTheEngineFollowsTheMarksChoice) {
       {"English mode, plain marks", true, false},
   };
   for (const auto& s : settings) {
-    Panel.englishMode = s.english ? 1 : 0;
-    Panel.chinesePunct = s.chinesePunct ? 1 : 0;
+    ArrangeModes(s.english, false, s.chinesePunct);
     for (const auto& m : marks) {
       ClearEvents();
       TapText(std::string(1, m.typed));
@@ -160,7 +160,7 @@ TEST_F(KeyDispatchTest, AMarkAfterASpellingCommitsTheFirstCandidateFirst) {
       {"a spelling without a candidate goes as typed", [](KeyDispatchTest* t) { t->TapText("xq/"); },
        {"xq", "、"}},
       {"plain marks", [](KeyDispatchTest* t) {
-         Panel.chinesePunct = 0;
+         t->TapButton(kBarPunct);
          t->TapText("ma.");
        },
        {"吗", "."}},
@@ -235,7 +235,8 @@ TEST_F(KeyDispatchTest, QuotationMarksAlternateInBothModes) {
   SwitchToEnglishBySoftShift();
   TapKey(kApostropheKey);
   EXPECT_THAT(Events(), ElementsAre(SentString("’")));
-  Panel.englishMode = 0;
+  TapKey(kShiftKey);  // back to Chinese
+  ASSERT_EQ(Panel.englishMode, 0);
   ClearEvents();
   TapKey(kApostropheKey);
   EXPECT_THAT(Events(), ElementsAre(SentString("‘")));
@@ -372,14 +373,14 @@ TEST_F(KeyDispatchTest, WithoutACallbackTheEngineStillComposesAndAssociates) {
   PanelOptions options;
   options.assoc = 1;
   OpenPanel(options);
-  Panel.hostCallback = nullptr;
+  SetHostCallback(nullptr);
   TapText("ni");
   EXPECT_EQ(Composition(), "ni");
   TapText("1");
   EXPECT_EQ(LineText(), "1.好2;们");
   TapText(",.");
   SendMessageW(sip_, WM_COMMAND, 1000, 0);
-  Panel.hostCallback = &host_;
+  SetHostCallback(&host_);
   EXPECT_THAT(Events(), IsEmpty());
 }
 

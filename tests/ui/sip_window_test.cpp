@@ -12,6 +12,7 @@
 #include "ime/ui/sip_window.h"
 #include "ime/ui/ui_module.h"
 #include "platform/text_converter.h"
+#include "tests/support/stored_options.h"
 #include "tests/ui/ui_host.h"
 
 using ::testing::ElementsAre;
@@ -234,8 +235,9 @@ TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
       {{0, 5, 1, 3, 9}, 0, 5, 1, 3, 9},
   };
   for (const auto& c : cases) {
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\TekaCE");
-    Options.fourChOnly = Options.fourChStop = Options.curfollow = Options.partialSelect = Options.sentence = 7;
+    // Flags that no reading gives, with nothing stored for them.
+    ASSERT_TRUE(UseOptionsUnstored(
+        {{u"4ChOnly", 7}, {u"4ChStop", 7}, {u"Curfollow", 7}, {u"PartialSelect", 7}, {u"Sentence", 7}}));
     OpenPanel(c.stored);
     EXPECT_EQ(Options.fourChOnly, c.assoc);
     EXPECT_EQ(Options.fourChStop, c.freqAdjust);
@@ -248,7 +250,7 @@ TEST_F(SipWindowTest, OptionsAreReadWhenTheWindowIsMade) {
 }
 
 TEST_F(SipWindowTest, MessagesBeforeAnyCallbackSendNothing) {
-  Panel.hostCallback = nullptr;
+  SetHostCallback(nullptr);
   InstallTable(NiTable());
   OpenPanel();
   TapText("ni1,'");
@@ -259,7 +261,7 @@ TEST_F(SipWindowTest, MessagesBeforeAnyCallbackSendNothing) {
   SendMessageW(sip_, WM_COMMAND, 1010, 0);
   PostMessageW(sip_, WM_HOTKEY, 0xC100, MAKELPARAM(MOD_SHIFT, '2'));
   PumpUntilSettled();
-  Panel.hostCallback = &host_;
+  SetHostCallback(&host_);
   EXPECT_THAT(Events(), IsEmpty());
 }
 

@@ -353,15 +353,14 @@ TEST_F(SoftKeyboardTest, ThePictureIsTheKeyboardBitmapStretchedOverTheWindow) {
 }
 
 TEST_F(SoftKeyboardTest, AKeyboardBitmapThatCannotBeLoadedIsLeftOut) {
+  // The library loaded from a module without the keyboard bitmap.
+  UnloadModule();
+  LoadModule(GetModuleHandleW(L"kernel32.dll"));
   OpenPanel();
   HDC dc = GetDC(sip_);
   PatBlt(dc, 0, 0, PanelWidth, PanelHeight, BLACKNESS);
   ReleaseDC(sip_, dc);
-  // A module without the keyboard bitmap.
-  const HINSTANCE own = Panel.moduleInstance;
-  Panel.moduleInstance = GetModuleHandleW(L"kernel32.dll");
   Repaint();
-  Panel.moduleInstance = own;
   for (int i = 0; i < kKeyCount; i += 7) {
     const POINT p = KeyCentre(i);
     EXPECT_EQ(PixelAt(p.x, p.y), RGB(0, 0, 0)) << "key " << i;
@@ -375,14 +374,14 @@ TEST_F(SoftKeyboardTest, AKeyboardBitmapThatCannotBeLoadedIsLeftOut) {
 TEST_F(SoftKeyboardTest, WithoutACallbackNothingIsSentAndThePressedLookStillGoes) {
   OpenPanel();
   SwitchToEnglish();
-  Panel.hostCallback = nullptr;
+  SetHostCallback(nullptr);
   Repaint();
   const KeyBox box = GetKeyRect(kEnterLower);
   const int x = box.left + box.width / 2, y = box.top + box.height / 2;
   const COLORREF before = PixelAt(x, y);
   for (int key : {kEsc, kEnterLower, kTab, kA, kComma, kApostrophe, kUp, kShift, kShift}) TapKey(key);
   EXPECT_EQ(PixelAt(x, y), before);
-  Panel.hostCallback = &host_;
+  SetHostCallback(&host_);
   EXPECT_THAT(Events(), IsEmpty());
   EXPECT_EQ(Panel.englishMode, 1) << "mode switches still happen";
   EXPECT_EQ(Panel.quoteOpen, 0) << "the quotation mark still alternates";

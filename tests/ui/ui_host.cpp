@@ -6,6 +6,7 @@
 #include "ime/engine/module_values.h"
 #include "ime/settings/options.h"
 #include "ime/ui/candidate_bar.h"
+#include "ime/ui/input_mode.h"
 #include "ime/ui/caret_follow.h"
 #include "ime/ui/keyboard_layout.h"
 #include "ime/ui/panel_state.h"
@@ -84,9 +85,9 @@ void UiTest::TearDown() {
   DeviceTest::TearDown();
 }
 
-void UiTest::LoadModule() {
-  ASSERT_TRUE(AttachUiModule(GetModuleHandleW(nullptr)));
-  Panel.hostCallback = &host_;
+void UiTest::LoadModule(HINSTANCE module) {
+  ASSERT_TRUE(AttachUiModule(module != nullptr ? module : GetModuleHandleW(nullptr)));
+  SetHostCallback(&host_);  // as the host's RegisterCallback
 }
 
 void UiTest::UnloadModule() {
@@ -94,8 +95,8 @@ void UiTest::UnloadModule() {
   ResetOptions();
   UnloadEngineModule();
   ResetCandidateLine();
-  Line.displayText[0] = 0;
-  Line.compositionText[0] = 0;
+  SetCompositionText("");
+  FinishCandidateLine();
 }
 
 void UiTest::InstallTable(const std::vector<std::string>& lines) {
@@ -156,7 +157,7 @@ void UiTest::WriteOptions(const PanelOptions& options) {
 void UiTest::OpenPanel() {
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   panel_ = CreateWindowExW(0, kHostPanelClass, L"panel", WS_POPUP | WS_VISIBLE, 0, screenHeight - PanelHeight,
-                           PanelWidth, PanelHeight, nullptr, nullptr, Panel.moduleInstance, nullptr);
+                           PanelWidth, PanelHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(panel_, nullptr);
   sip_ = CreateSipWindow(panel_);
   ASSERT_NE(sip_, nullptr);
@@ -195,6 +196,18 @@ void UiTest::TapBar(int x, int y) {
   ASSERT_NE(Panel.hwndBar, nullptr);
   SendMessageW(Panel.hwndBar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   SendMessageW(Panel.hwndBar, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void UiTest::ArrangeModes(bool english, bool capsOn, bool chinesePunct) {
+  if ((Panel.capsOff == 0) != capsOn) {
+    PostMessageW(sip_, WM_HOTKEY, 0xC000, MAKELPARAM(0, VK_CAPITAL));
+    PumpUntilSettled();
+  }
+  if ((Panel.englishMode != 0) != english) TapButton(kBarMode);
+  if ((Panel.chinesePunct != 0) != chinesePunct) TapButton(kBarPunct);
+  ASSERT_EQ(Panel.englishMode, english ? 1 : 0);
+  ASSERT_EQ(Panel.capsOff, capsOn ? 0 : 1);
+  ASSERT_EQ(Panel.chinesePunct, chinesePunct ? 1 : 0);
 }
 
 namespace {

@@ -37,7 +37,9 @@ class UiTest : public DeviceTest {
   // RegisterCallback), and its unload (the ui's detach, the settings and the
   // engine back to their values at load). SetUp and TearDown run them; a case
   // that needs a fresh load in between runs both.
-  void LoadModule();
+  // module: the library's module handle at its attach; null for this
+  // program's own, which holds the panel's bitmaps.
+  void LoadModule(HINSTANCE module = nullptr);
   void UnloadModule();
 
   // Writes a code table with its prefix index from "code text" lines.
@@ -75,6 +77,12 @@ class UiTest : public DeviceTest {
   // Presses at from, moves one pixel right (which starts a drag), then to
   // to, and lifts there.
   void DragScreen(POINT from, POINT to);
+
+  // The modes as a user sets them: CapsLock (a hotkey message) for the input
+  // method's caps lock, then the bar's mode button for English or Chinese
+  // (capture mode stays) and its punctuation button for the marks, each only
+  // where the mode differs. Capture mode must be on (the bar shown).
+  void ArrangeModes(bool english, bool capsOn, bool chinesePunct);
 
   // Hardware keys through SendInput: vk down and up, with modifier keys held.
   void TypeKey(WORD vk, std::initializer_list<WORD> held = {});

@@ -23,7 +23,6 @@
 #include "ime/engine/pinyin_syllables.h"
 #include "ime/settings/options.h"
 #include "platform/posix/fake_bar.h"
-#include "platform/posix/fake_registry.h"
 #include "tools/bench/bench_dictionary.h"
 
 namespace {
@@ -217,10 +216,7 @@ void FindPartialCodes(const BenchDictionary& dict) {
 }
 
 // The option as the options dialog stores it and the engine reads it.
-void SetPartialSelect(int32_t on) {
-  FakeRegistryPreset(u"SOFTWARE\\TekaCE", u"PartialSelect", kRegDword, std::string(on ? "\x01" : "\x00", 1) + std::string(3, '\0'));
-  Options.partialSelect = on;
-}
+void SetPartialSelect(int32_t on) { SetStoredOption(u"PartialSelect", uint32_t(on)); }
 
 // One letter key per iteration completing each code, with the option on or
 // off; counts the bytes each key reads from the file.

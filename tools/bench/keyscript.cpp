@@ -47,7 +47,6 @@
 #include "ime/engine/lattice.h"
 #include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
-#include "ime/settings/registry_key.h"
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/utf8.h"
@@ -203,8 +202,7 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
     return false;
   }
   // Stored, as the engine reads the options again at four letters.
-  CRegistryKey(kSettingsKey).WriteDword(u"Sentence", Sentence ? 1 : 0);
-  Options.sentence = Sentence ? 1 : 0;
+  SetStoredOption(u"Sentence", Sentence ? 1 : 0);
   out->assign(keys.size(), KeyRecord());
   char16_t text[kEngineOutputUnits];
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -224,7 +222,7 @@ bool RunPass(const std::string& root, const std::vector<Key>& keys, bool perKeyD
     ClearFakeBarRepaints();
   }
   engine.Close();
-  Options.sentence = 0;
+  SetStoredOption(u"Sentence", 0);
   return true;
 }
 
@@ -237,7 +235,7 @@ bool RunSearch(const std::string& root, const std::vector<Key>& keys) {
     engine.Close();
     return false;
   }
-  Options.sentence = 1;
+  SetStoredOption(u"Sentence", 1);
   std::string spelling;
   for (size_t i = 0; i < keys.size(); ++i) {
     int32_t c = keys[i].code;

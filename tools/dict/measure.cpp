@@ -62,24 +62,15 @@
 #include "ime/engine/phrase_store.h"
 #include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
-#include "ime/settings/registry_key.h"
 
 namespace {
 
 // Stores "PartialSelect" as the options dialog does; the engine reads it
 // whenever a code reaches four letters.
-void SetPartialSelect(uint32_t on) {
-  CRegistryKey settings(kSettingsKey);
-  settings.WriteDword(u"PartialSelect", on);
-  Options.partialSelect = int32_t(on);
-}
+void SetPartialSelect(uint32_t on) { SetStoredOption(u"PartialSelect", on); }
 
 // Stores "Sentence" likewise; off but where the sentences are measured.
-void SetSentence(uint32_t on) {
-  CRegistryKey settings(kSettingsKey);
-  settings.WriteDword(u"Sentence", on);
-  Options.sentence = int32_t(on);
-}
+void SetSentence(uint32_t on) { SetStoredOption(u"Sentence", on); }
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 const char kDefaultCounts[] = "/usr/lib/python3/dist-packages/jieba/dict.txt";

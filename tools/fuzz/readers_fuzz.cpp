@@ -206,7 +206,7 @@ void ReadSettings(const uint8_t* data, size_t size) {
 
   // Switching the option off restores the saved name, and only a saved REG_SZ
   // that is not empty.
-  Options.disableDefaultIme = 0;
+  SetStoredOption(u"DisableDefaultIME", 0);  // the dialog's OK with the box unticked
   uint32_t imeTypeBefore = 0;
   std::string imeBefore;
   bool hadIme = FakeRegistryRead(kLayout, u"Ime File", &imeTypeBefore, &imeBefore);

@@ -212,13 +212,13 @@ int main(int argc, char** argv) {
   PlatformHandle bar = MakeBar();
   SetCandidateLineWindow(bar);
 
+  // The typist's flags stand for the stored options: stored as the options
+  // dialog stores them, so the engine's re-read at four letters keeps them.
+  SetStoredOption(u"4ChOnly", association ? 1 : 0);
+  SetStoredOption(u"4ChStop", frequency ? 1 : 0);
+  SetStoredOption(u"Sentence", sentence ? 1 : 0);
   std::u16string committed;
   for (const TypedKey& key : keys) {
-    // The typist's flags stand for the stored options; applied before every
-    // key, so the engine's re-read at four letters does not undo them.
-    Options.fourChOnly = association ? 1 : 0;
-    Options.fourChStop = frequency ? 1 : 0;
-    Options.sentence = sentence ? 1 : 0;
     char16_t out[kEngineOutputUnits];
     bool consumed = EngineHandleKey(key.code, out) != 0;
     std::printf("> %s%s\n", key.name.c_str(), consumed ? "" : "   (passed on)");
