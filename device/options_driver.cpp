@@ -79,17 +79,14 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR, DWORD) {
   SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
 }
 
-}  // namespace
-
-bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, int errorUnits) {
-  error[0] = 0;
+// Opens the dialog through open() with the task's timer driving it, until
+// the modal loop ends; false with the reason when there is no input method
+// or the dialog never appeared.
+bool RunDialogTask(void (*open)(), wchar_t* error, int errorUnits) {
   if (CurrentInputMethod() == nullptr) {
     _snwprintf(error, errorUnits, L"no input method to ask for its options");
     return false;
   }
-  Task = DialogTask();
-  Task.controlId = controlId;
-  Task.on = on;
   Task.started = GetTickCount();
   Task.timer = SetTimer(nullptr, 0, 50, DriveDialog);
   open();
@@ -98,6 +95,17 @@ bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, i
     _snwprintf(error, errorUnits, L"the options dialog did not open");
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, int errorUnits) {
+  error[0] = 0;
+  Task = DialogTask();
+  Task.controlId = controlId;
+  Task.on = on;
+  if (!RunDialogTask(open, error, errorUnits)) return false;
   if (Task.stuck) {
     _snwprintf(error, errorUnits, L"%ls did not close the options dialog", controlId == 0 ? L"Cancel" : L"OK");
     return false;
@@ -111,20 +119,9 @@ bool SetOptionInDialog(int controlId, bool on, void (*open)(), wchar_t* error, i
 
 bool PictureOptionsDialog(void (*open)(), Picture* shown, RECT* dialogRect, wchar_t* error, int errorUnits) {
   error[0] = 0;
-  if (CurrentInputMethod() == nullptr) {
-    _snwprintf(error, errorUnits, L"no input method to ask for its options");
-    return false;
-  }
   Task = DialogTask();
   Task.picture = shown;
-  Task.started = GetTickCount();
-  Task.timer = SetTimer(nullptr, 0, 50, DriveDialog);
-  open();
-  if (Task.timer != 0) KillTimer(nullptr, Task.timer);
-  if (!Task.found) {
-    _snwprintf(error, errorUnits, L"the options dialog did not open");
-    return false;
-  }
+  if (!RunDialogTask(open, error, errorUnits)) return false;
   if (!Task.pictured) {
     _snwprintf(error, errorUnits, L"the screen could not be pictured with the options dialog");
     return false;

@@ -93,6 +93,43 @@ std::u16string Press(int key) {
   return out;
 }
 
+int LongestShown(const std::u16string& text) {
+  const int shown = Line.hitBoxCount < kHitBoxes ? Line.hitBoxCount : kHitBoxes;
+  int best = -1;
+  size_t bestLength = 0;
+  char16_t buffer[kCandidateUnits];
+  for (int i = 0; i < shown && i < CandidateList.Count(); ++i) {
+    if (!CandidateList.GetText(i, buffer)) continue;
+    const std::u16string candidate(buffer);
+    if (candidate.size() > bestLength && text.compare(0, candidate.size(), candidate) == 0) {
+      best = i;
+      bestLength = candidate.size();
+    }
+  }
+  return best;
+}
+
+size_t TakeShown(const std::u16string& text, long* keys, long* taken) {
+  const int kPagesTurned = 40;  // the typist gives up paging after this many pages
+  size_t done = 0;
+  while (Engine.codeBuffer[0] != 0 && done < text.size()) {
+    const std::u16string rest = text.substr(done);
+    int index = LongestShown(rest);
+    for (int pages = 0; index < 0 && pages < kPagesTurned && CandidateList.Count() > 0; ++pages) {
+      const int32_t before = Engine.pageOffset;
+      Press('=');
+      ++*keys;
+      if (Engine.pageOffset == before) break;  // that was the last page
+      index = LongestShown(rest);
+    }
+    if (index < 0) break;
+    done += Press(SelectionKey(index)).size();
+    ++*keys;
+    if (taken != nullptr) ++*taken;
+  }
+  return done;
+}
+
 namespace {
 
 const int kMaxPages = 40;  // a typist gives up paging after this many pages

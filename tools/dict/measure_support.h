@@ -74,6 +74,17 @@ int SelectionKey(int index);
 // committed (empty when none).
 std::u16string Press(int key);
 
+// The candidate on the line (of those keys can select) whose text begins
+// text and is the longest such; -1 when none does.
+int LongestShown(const std::u16string& text);
+
+// Takes the words of a typed spelling off the line while the code lasts:
+// each time the longest shown candidate that begins what is left of text,
+// paging on ('=', at most 40 pages) until one shows. Adds every key pressed
+// to *keys and every word taken to *taken (when not null); returns how many
+// characters of text were committed.
+size_t TakeShown(const std::u16string& text, long* keys, long* taken);
+
 // The first (at most) n candidates of the page the engine shows for a code
 // typed letter by letter; the composition is emptied afterwards.
 std::vector<std::u16string> FirstCandidates(const std::string& code, int n);

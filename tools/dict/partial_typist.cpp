@@ -13,25 +13,6 @@ namespace measure {
 namespace {
 
 const size_t kLongestWord = 15;  // characters of the longest word looked for
-const int kPagesTurned = 40;     // the typist gives up paging after this many pages
-
-// The index of the candidate on the line whose text begins the text and is
-// the longest such, or -1.
-int LongestShown(const std::u16string& text) {
-  int shown = Line.hitBoxCount < kHitBoxes ? Line.hitBoxCount : kHitBoxes;
-  int best = -1;
-  size_t bestLength = 0;
-  char16_t buffer[kCandidateUnits];
-  for (int i = 0; i < shown && i < CandidateList.Count(); ++i) {
-    if (!CandidateList.GetText(i, buffer)) continue;
-    std::u16string candidate(buffer);
-    if (candidate.size() > bestLength && text.compare(0, candidate.size(), candidate) == 0) {
-      best = i;
-      bestLength = candidate.size();
-    }
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -42,24 +23,7 @@ size_t PartialTypist::LongestWord(const std::u16string& s, size_t from) const {
 }
 
 size_t PartialTypist::Take(const std::u16string& text, PartialTally* t) {
-  size_t done = 0;
-  while (Engine.codeBuffer[0] != 0 && done < text.size()) {
-    std::u16string rest = text.substr(done);
-    int index = LongestShown(rest);
-    for (int pages = 0; index < 0 && pages < kPagesTurned && CandidateList.Count() > 0; ++pages) {
-      int32_t before = Engine.pageOffset;
-      Press('=');
-      ++t->keys.keys;
-      if (Engine.pageOffset == before) break;  // that was the last page
-      index = LongestShown(rest);
-    }
-    if (index < 0) break;
-    std::u16string committed = Press(SelectionKey(index));
-    ++t->keys.keys;
-    ++t->selections;
-    done += committed.size();
-  }
-  return done;
+  return TakeShown(text, &t->keys.keys, &t->selections);
 }
 
 size_t PartialTypist::TypeWatching(const std::vector<std::u16string>& words, PartialTally* t) {

@@ -13,28 +13,12 @@ namespace measure {
 namespace {
 
 const size_t kLongestWord = 15;
-const int kPagesTurned = 40;
 const int kMostBlanks = 64;
 
 std::u16string Candidate(int index) {
   char16_t buffer[kCandidateUnits];
   if (index >= CandidateList.Count() || !CandidateList.GetText(index, buffer)) return std::u16string();
   return buffer;
-}
-
-// The candidate on the line that begins the text and is the longest such, or -1.
-int LongestShown(const std::u16string& text) {
-  int shown = std::min(Line.hitBoxCount, int32_t(kHitBoxes));
-  int best = -1;
-  size_t bestLength = 0;
-  for (int i = 0; i < shown && i < CandidateList.Count(); ++i) {
-    std::u16string c = Candidate(i);
-    if (c.size() > bestLength && text.compare(0, c.size(), c) == 0) {
-      best = i;
-      bestLength = c.size();
-    }
-  }
-  return best;
 }
 
 long InPlace(const std::u16string& got, const std::u16string& want) {
@@ -57,25 +41,7 @@ bool SentenceTypist::Spell(const std::u16string& run, std::string* spelling) con
   return true;
 }
 
-size_t SentenceTypist::Take(const std::u16string& text, SentenceTally* t) {
-  size_t done = 0;
-  while (Engine.codeBuffer[0] != 0 && done < text.size()) {
-    std::u16string rest = text.substr(done);
-    int index = LongestShown(rest);
-    for (int pages = 0; index < 0 && pages < kPagesTurned && CandidateList.Count() > 0; ++pages) {
-      int32_t before = Engine.pageOffset;
-      Press('=');
-      ++t->keys;
-      if (Engine.pageOffset == before) break;
-      index = LongestShown(rest);
-    }
-    if (index < 0) break;
-    std::u16string committed = Press(SelectionKey(index));
-    ++t->keys;
-    done += committed.size();
-  }
-  return done;
-}
+size_t SentenceTypist::Take(const std::u16string& text, SentenceTally* t) { return TakeShown(text, &t->keys, nullptr); }
 
 void SentenceTypist::TypeRun(const std::u16string& run, SentenceTally* t) {
   if (run.size() < kShortestRun || run.size() > kLongestRun) return;
