@@ -132,13 +132,13 @@ struct ControlCase {
   DWORD style;
 };
 const ControlCase kControls[] = {
-    {1003, 0x80, L"Button", 4, 27, 127, 10, L"开启单字联想", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1004, 0x80, L"Button", 4, 16, 127, 10, L"开启首字调频", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, 0x80, L"Button", 51, 63, 36, 12, L"确定", kChildVisible | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, 0x80, L"Button", 95, 63, 36, 12, L"取消", kChildVisible | BS_PUSHBUTTON | WS_TABSTOP},
-    {1008, 0x85, L"ComboBox", 51, 1, 80, 60, L"", kChildVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {1003, 0x80, L"Button", 4, 27, 112, 10, L"开启单字联想", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1004, 0x80, L"Button", 4, 16, 112, 10, L"开启首字调频", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDOK, 0x80, L"Button", 52, 63, 30, 12, L"确定", kChildVisible | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, 0x80, L"Button", 86, 63, 30, 12, L"取消", kChildVisible | BS_PUSHBUTTON | WS_TABSTOP},
+    {1008, 0x85, L"ComboBox", 48, 1, 68, 60, L"", kChildVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {0xFFFF, 0x82, L"Static", 4, 6, 40, 8, L"输入法:", kChildVisible | SS_LEFT | WS_GROUP},
-    {1009, 0x80, L"Button", 4, 38, 127, 10, L"禁止系统默认IME输入法", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {1009, 0x80, L"Button", 4, 38, 112, 10, L"禁止系统默认IME输入法", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1010, 0x80, L"Button", 4, 49, 72, 10, L"光标跟随", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1011, 0x80, L"Button", 4, 60, 46, 10, L"分词选择", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
     {1012, 0x80, L"Button", 4, 71, 46, 10, L"整句输入", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
@@ -197,7 +197,7 @@ TEST(OptionsDialog, TemplateHoldsTheNineControlsExactly) {
   ASSERT_EQ(t.Word(), kControlCount);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
-  EXPECT_EQ(t.Short(), 135);
+  EXPECT_EQ(t.Short(), 120);
   EXPECT_EQ(t.Short(), 90);
   std::wstring name;
   EXPECT_EQ(t.NameOrOrdinal(&name), 0);
