@@ -43,7 +43,7 @@ void EngineTest::SetUp() {
   ActiveConverter = &converter_;
   // The engine as it is without sentence input, in memory and as the next
   // reading of the options finds it; the tests of sentence input turn it on.
-  UseOptions({{u"Sentence", 0}});
+  ASSERT_TRUE(UseOptions({{u"Sentence", 0}}));
 }
 
 void EngineTest::TearDown() {

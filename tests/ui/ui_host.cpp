@@ -6,7 +6,6 @@
 #include "ime/engine/module_values.h"
 #include "ime/settings/options.h"
 #include "ime/ui/candidate_bar.h"
-#include "ime/ui/input_mode.h"
 #include "ime/ui/caret_follow.h"
 #include "ime/ui/keyboard_layout.h"
 #include "ime/ui/panel_state.h"
