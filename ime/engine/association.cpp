@@ -73,255 +73,217 @@ struct SeenList {
 
 namespace {
 
-// A file of association lines in key order keeps the offset of one line in
-// so many, not of every line.
-const uint32_t kAssocStride = 16;
+const char16_t kAssocLinesPath[] = u"\\Windows\\findlines.idx";
+const uint32_t kMaxAssocLineBytes = 200;  // what follows a line index key: two ranges' numbers and ten offsets
 
-// The key field of the association line that starts at offset: the bytes up
-// to its first blank. False when the line has no blank before its end.
-bool KeyField(const char* text, uint32_t offset, const char** key, size_t* length) {
-  const char* line = text + offset;
-  const char* p = line;
-  while (*p != 0 && *p != ' ' && *p != '\n') ++p;
-  if (*p != ' ') return false;
-  *key = line;
-  *length = size_t(p - line);
-  return true;
-}
-
-int CompareBytes(const char* a, size_t aLength, const char* b, size_t bLength) {
-  size_t n = aLength < bLength ? aLength : bLength;
-  int c = memcmp(a, b, n);
-  if (c != 0) return c;
-  return aLength < bLength ? -1 : aLength > bLength ? 1 : 0;
-}
-
-// Order of association lines: by key bytes, then by place in the file.
-struct KeyOrder {
-  const char* text;
-  bool operator()(uint32_t a, uint32_t b) const {
-    const char* ka = text;
-    const char* kb = text;
-    size_t la = 0, lb = 0;
-    KeyField(text, a, &ka, &la);
-    KeyField(text, b, &kb, &lb);
-    int c = CompareBytes(ka, la, kb, lb);
-    return c != 0 ? c < 0 : a < b;
-  }
-};
-
-// Sorts the lines whose key field can match (whole two-byte characters:
-// an even, non-zero number of bytes before the first blank). A file written
-// in order is only checked.
-void SortAssociationLines(CIndexFiles* files) {
-  const char* text = files->associationText;
-  // The first pass counts the lines that can hold a key and sees whether
-  // the file has them in order already; the second keeps their offsets:
-  // every one, sorted, for a file out of order; every kAssocStride-th for a
-  // file in order, whose lines the lookup then walks from the sample before.
-  uint32_t count = 0;
-  bool sorted = true;
-  uint32_t stride = 1;
-  KeyOrder order{text};
-  for (uint32_t pass = 0; pass < 2; ++pass) {
-    uint32_t n = 0;
-    uint32_t line = 0;
-    uint32_t previous = 0;
-    for (;;) {
-      const char* key = text;
-      size_t length = 0;
-      if (KeyField(text, line, &key, &length) && length > 0 && length % 2 == 0) {
-        if (pass == 0 && n > 0 && sorted && order(line, previous)) sorted = false;
-        if (pass == 1 && n % stride == 0) files->assocOrder[n / stride] = line;
-        previous = line;
-        ++n;
-      }
-      const char* lf = strchr(text + line, '\n');
-      if (lf == nullptr || lf[1] == 0) break;
-      line = uint32_t(lf + 1 - text);
+// The numbers of an association line index line after its key: "START END"
+// and up to kMaxAssociations offsets, blank before each, CR LF after the
+// last. False when the line is not of that form.
+bool ParseAssocLineNumbers(const char* p, const char* limit, uint32_t* numbers, int* count) {
+  *count = 0;
+  while (p < limit && *p == ' ') {
+    ++p;
+    uint64_t v = 0;
+    int digits = 0;
+    while (p < limit && *p >= '0' && *p <= '9' && digits <= 10) {
+      v = v * 10 + uint64_t(*p - '0');
+      ++p;
+      ++digits;
     }
-    if (pass == 0) {
-      count = n;
-      if (count == 0) return;
-      if (sorted) stride = kAssocStride;
-      files->assocOrder = static_cast<uint32_t*>(malloc(size_t((count + stride - 1) / stride) * sizeof(uint32_t)));
-      if (files->assocOrder == nullptr) return;
-    }
+    if (digits == 0 || digits > 10 || v > UINT32_MAX || *count >= kMaxAssociations + 2) return false;
+    numbers[(*count)++] = uint32_t(v);
   }
-  files->assocCount = (count + stride - 1) / stride;
-  files->assocStride = stride;
-  if (!sorted) std::sort(files->assocOrder, files->assocOrder + count, order);
+  return *count >= 2 && limit - p == 2 && p[0] == '\r' && p[1] == '\n';
 }
 
 }  // namespace
 
 void CIndexFiles::LoadAssociationIndex() {
-  free(associationText);
-  associationText = nullptr;
-  free(assocOrder);
-  assocOrder = nullptr;
-  assocCount = 0;
-  assocStride = 1;
-  PlatformHandle file = OpenExistingForRead(kAssociationIndexPath, kShareRead);
-  if (file == InvalidFileHandle()) return;
-  uint32_t size = 0;
-  if (QueryFileSize(file, &size) && size < UINT32_MAX) {
-    char* text = static_cast<char*>(calloc(size_t(size) + 1, 1));
-    uint32_t got = 0;
-    if (text != nullptr && ReadFileBytes(file, text, size, &got) && got == size) {
-      associationText = text;
+  association.Close();
+  assocLines.Close();
+  assocLinesTableSize = 0;
+  association.Open(kAssociationIndexPath);
+  // The line index beside it counts only for the table whose size its
+  // first line "size N" gives.
+  if (association.IsOpen() && assocLines.Open(kAssocLinesPath, true)) {
+    char head[24];
+    uint32_t n = assocLines.Copy(0, head, sizeof(head) - 1);
+    head[n] = 0;
+    uint32_t size = 0, next = 0;
+    bool ok = strncmp(head, "size ", 5) == 0 && ReadIndexNumber(&assocLines, 5, &size, &next);
+    if (ok && next < n && head[next] == '\r') ++next;
+    ok = ok && next < n && head[next] == '\n' && assocLines.begin == next + 1;
+    if (ok) {
+      assocLinesTableSize = size;
     } else {
-      free(text);
+      assocLines.Close();
     }
   }
-  CloseFileHandle(file);
-  if (associationText != nullptr) SortAssociationLines(this);
 }
 
-void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) const {
-  if (associationText == nullptr || assocOrder == nullptr || key == nullptr || key[0] == 0) return;
+void CIndexFiles::FindAssocRange(const char* key, int32_t* start, int32_t* end) {
+  if (!association.IsOpen() || key == nullptr || key[0] == 0) return;
   size_t keyLength = strlen(key);
-  // The first line, in file order, whose key field begins with the key: the
-  // lines holding such fields stand together in key order from the first
-  // field that is not below the key.
-  uint32_t low = 0, high = assocCount;
-  while (low < high) {
-    uint32_t mid = low + (high - low) / 2;
-    const char* field = associationText;
-    size_t length = 0;
-    KeyField(associationText, assocOrder[mid], &field, &length);
-    if (CompareBytes(field, length, key, keyLength) < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  const char* b = nullptr;
-  if (assocStride > 1) {
-    // A file in order: its lines from the sample before, the first whose
-    // field is not below the key decides (file order is key order).
-    uint32_t line = assocOrder[low > 0 ? low - 1 : 0];
-    for (;;) {
-      const char* field = associationText;
-      size_t length = 0;
-      if (KeyField(associationText, line, &field, &length) && length > 0 && length % 2 == 0 &&
-          CompareBytes(field, length, key, keyLength) >= 0) {
-        if (length >= keyLength && memcmp(field, key, keyLength) == 0) b = field + length;
-        break;
-      }
-      const char* lf = strchr(associationText + line, '\n');
-      if (lf == nullptr || lf[1] == 0) break;
-      line = uint32_t(lf + 1 - associationText);
-    }
-  } else {
-    uint32_t best = UINT32_MAX;
-    for (uint32_t k = low; k < assocCount; ++k) {
-      const char* field = associationText;
-      size_t length = 0;
-      KeyField(associationText, assocOrder[k], &field, &length);
-      if (length < keyLength || memcmp(field, key, keyLength) != 0) break;
-      if (assocOrder[k] < best) {
-        best = assocOrder[k];
-        b = field + length;
-      }
-    }
-  }
-  if (b == nullptr) return;
+  // The first line, in file order, whose key field begins with the key.
+  IndexLineView line;
+  if (association.FindKey(key, keyLength, &line) == kNoIndexLine) return;
+  uint32_t b = line.start + line.keyLength;
   // The line is "key start end" and must end in CR LF: both numbers lie
   // before the line's LF, and that LF follows a CR.
-  const char* b2 = strchr(b + 1, ' ');
-  const char* lf = strchr(b + 1, '\n');
-  if (b2 == nullptr || lf == nullptr || b2 > lf || lf[-1] != '\r') return;
-  *start = ParseAssocOffset(b + 1, b2);
-  *end = ParseAssocOffset(b2 + 1, lf - 1);
+  uint32_t b2 = association.Find(' ', b + 1);
+  uint32_t lf = association.Find('\n', b + 1);
+  if (b2 >= association.length || lf >= association.length || b2 > lf) return;
+  char cr = 0;
+  if (association.Copy(lf - 1, &cr, 1) != 1 || cr != '\r') return;
+  char number[kMaxNumberChars];
+  uint32_t n = association.Copy(b + 1, number, b2 - (b + 1) < uint32_t(kMaxNumberChars) ? b2 - (b + 1) : kMaxNumberChars);
+  *start = ParseAssocOffset(number, number + n);
+  n = association.Copy(b2 + 1, number, lf - 1 - (b2 + 1) < uint32_t(kMaxNumberChars) ? lf - 1 - (b2 + 1) : kMaxNumberChars);
+  *end = ParseAssocOffset(number, number + n);
+}
+
+int CIndexFiles::FindAssocLines(const char* key, uint32_t start, uint32_t end, uint32_t tableSize, uint32_t* offsets) {
+  if (!assocLines.IsOpen() || assocLinesTableSize != tableSize || key == nullptr) return -1;
+  size_t keyLength = strlen(key);
+  IndexLineView line;
+  if (keyLength == 0 || assocLines.FindKey(key, keyLength, &line) == kNoIndexLine || line.keyLength != keyLength) return -1;
+  uint32_t from = line.start + line.keyLength;
+  if (line.next - from > kMaxAssocLineBytes || line.next <= from) return -1;
+  char bytes[kMaxAssocLineBytes];
+  uint32_t n = assocLines.Copy(from, bytes, line.next - from);
+  uint32_t numbers[kMaxAssociations + 2];
+  int count = 0;
+  if (n != line.next - from || !ParseAssocLineNumbers(bytes, bytes + n, numbers, &count)) return -1;
+  // A line made for another range of the key is not this one's.
+  if (numbers[0] != start || numbers[1] != end) return -1;
+  for (int k = 2; k < count; ++k) offsets[k - 2] = numbers[k];
+  return count - 2;
+}
+
+namespace {
+
+// A follow-on text found in a line: its bytes when it fits the buffer, and
+// its length (above kAssocTextBytes: too long to offer, still counted).
+struct FoundText {
+  char text[kAssocTextBytes + 1];
+  size_t length;
+};
+
+enum AssocLineResult { kLineNothing, kLineText, kLineEndsRange };
+
+}  // namespace
+
+// The line at lineAt (below end): the first occurrence of the key that
+// starts a character of the line's text (after its first blank) and has a
+// continuation up to the line's CR LF gives its text. *next is where the
+// next line starts. kLineEndsRange when nothing after this line is read (a
+// NUL, no line end before end, a byte that cannot be read).
+static AssocLineResult ReadAssociationLine(CRangeReader* reader, uint32_t lineAt, uint32_t end, const char* key,
+                                           size_t keyLength, uint32_t* next, FoundText* found) {
+  uint32_t avail = 0;
+  const char* line = reader->BytesAt(lineAt, end, &avail);
+  if (line == nullptr) return kLineEndsRange;
+  const char* lf = static_cast<const char*>(memchr(line, '\n', avail));
+  if (lf == nullptr) {
+    // A last line without a line end has no text; nor has a line longer
+    // than a slot holds, which is passed over unless a NUL ends the range.
+    if (lineAt + avail >= end || memchr(line, 0, avail) != nullptr) return kLineEndsRange;
+    uint32_t lfAt = reader->FindByte('\n', lineAt + avail, end);
+    *next = lfAt < end ? lfAt + 1 : end;
+    return kLineNothing;
+  }
+  *next = lineAt + uint32_t(lf - line) + 1;
+  // A NUL ends the range: every byte of a line is looked at once, on the
+  // way to its blank, its characters or its continuation.
+  const char* blank = line;
+  while (blank < lf && *blank != ' ' && *blank != 0) ++blank;
+  if (blank < lf && *blank == 0) return kLineEndsRange;
+  // Texts end at a CR LF; a line without a blank or without one has none.
+  if (blank == lf) return kLineNothing;
+  if (lf[-1] != '\r') return memchr(blank, 0, size_t(lf - blank)) != nullptr ? kLineEndsRange : kLineNothing;
+  const char* textEnd = lf - 1;
+  for (const char* c = blank + 1; c < textEnd; c = NextGbkChar(c, textEnd)) {
+    if (*c == 0 || (IsGbkLead(*c) && c + 2 <= textEnd && c[1] == 0)) return kLineEndsRange;
+    if (*c != key[0] || size_t(textEnd - c) < keyLength || memcmp(c, key, keyLength) != 0) continue;
+    // The continuation follows the key: for the usual two-byte key the
+    // rest of the phrase. A longer key (two characters committed) is not
+    // repeated in what is offered. The key is whole characters, so where it
+    // starts a character it also ends on a boundary.
+    const char* from = c + keyLength;
+    if (from >= textEnd) return kLineNothing;  // the key's own entry: nothing follows
+    size_t length = size_t(textEnd - from);
+    if (memchr(from, 0, length) != nullptr) return kLineEndsRange;
+    found->length = length;
+    if (length <= kAssocTextBytes) {
+      memcpy(found->text, from, length);
+      found->text[length] = 0;
+    }
+    return kLineText;
+  }
+  return kLineNothing;
 }
 
 void CCodeTable::FillAssociations(CCandidateList* list, const char* key, uint32_t start, uint32_t end) {
   if (!reader.IsOpen() || list == nullptr || key == nullptr || key[0] == 0) return;
   const size_t keyLength = strlen(key);
+  // The lines that give the first ten texts, in the order of the range.
+  FoundText found[kMaxAssociations];
+  int count = 0;
+  // The line index names them for a wide range: each named line must start
+  // inside the range, after the one before, and give a text; otherwise the
+  // range is walked. The lines between are trusted to give none.
+  uint32_t offsets[kMaxAssociations];
+  int listed = index != nullptr ? index->FindAssocLines(key, start, end, reader.fileSize, offsets) : -1;
+  bool walk = listed < 0;
+  uint32_t after = start;
+  for (int k = 0; k < listed && !walk; ++k) {
+    uint32_t at = offsets[k];
+    char before = '\n';
+    uint32_t next = 0;
+    if (at < after || at >= end || (at > start && reader.CopyBytes(at - 1, end, &before, 1) != 1) || before != '\n' ||
+        ReadAssociationLine(&reader, at, end, key, keyLength, &next, &found[count]) != kLineText) {
+      walk = true;
+      break;
+    }
+    ++count;
+    after = next;
+  }
+  if (walk) {
+    count = 0;
+    uint32_t lineAt = start;
+    while (lineAt < end && count < kMaxAssociations) {
+      uint32_t next = end;
+      AssocLineResult r = ReadAssociationLine(&reader, lineAt, end, key, keyLength, &next, &found[count]);
+      if (r == kLineEndsRange) break;
+      if (r == kLineText) ++count;
+      lineAt = next;
+    }
+  }
   SeenList seen;
   seen.text[0] = 0;
   seen.length = 0;
   seen.count = 0;
-  int count = 0;
-  uint32_t lineAt = start;
-  // Line by line, in the order of the range: the first occurrence of the key
-  // that starts a character of the line's text (after its first blank) and
-  // has a continuation up to the line's CR LF gives one text.
-  while (lineAt < end && count < kMaxAssociations) {
-    uint32_t avail = 0;
-    const char* line = reader.BytesAt(lineAt, end, &avail);
-    if (line == nullptr) break;
-    const char* lf = static_cast<const char*>(memchr(line, '\n', avail));
-    if (lf == nullptr) {
-      // A last line without a line end has no text; nor has a line longer
-      // than a slot holds, which is passed over unless a NUL ends the range.
-      if (lineAt + avail >= end || memchr(line, 0, avail) != nullptr) break;
-      uint32_t lfAt = reader.FindByte('\n', lineAt + avail, end);
-      lineAt = lfAt < end ? lfAt + 1 : end;
-      continue;
+  for (int k = 0; k < count; ++k) {
+    const char* from = found[k].text;
+    size_t length = found[k].length;
+    // A continuation longer than the buffer is skipped rather than cut, so
+    // no truncated phrase is offered. A repeat (the same whole text as one
+    // offered before), or a text that no longer fits the seen list (and so
+    // could not be checked against later ones), is skipped too. Each counts
+    // as an occurrence all the same.
+    if (length <= kAssocTextBytes && !seen.Holds(from, length) && seen.length + length <= kSeenBytes - 1 &&
+        seen.count < kMaxAssociations) {
+      list->Append(from);
+      memcpy(seen.text + seen.length, from, length);
+      seen.length += length;
+      seen.text[seen.length] = 0;
+      seen.ends[seen.count++] = seen.length;
     }
-    uint32_t next = lineAt + uint32_t(lf - line) + 1;
-    // A NUL ends the range: every byte of a line is looked at once, on the
-    // way to its blank, its characters or its continuation.
-    const char* blank = line;
-    while (blank < lf && *blank != ' ' && *blank != 0) ++blank;
-    if (blank < lf && *blank == 0) break;
-    // Texts end at a CR LF; a line without a blank or without one has none.
-    if (blank == lf) {
-      lineAt = next;
-      continue;
-    }
-    if (lf[-1] != '\r') {
-      if (memchr(blank, 0, size_t(lf - blank)) != nullptr) break;
-      lineAt = next;
-      continue;
-    }
-    const char* textEnd = lf - 1;
-    bool nul = false;
-    for (const char* c = blank + 1; c < textEnd; c = NextGbkChar(c, textEnd)) {
-      if (*c == 0 || (IsGbkLead(*c) && c + 2 <= textEnd && c[1] == 0)) {
-        nul = true;
-        break;
-      }
-      if (*c != key[0] || size_t(textEnd - c) < keyLength || memcmp(c, key, keyLength) != 0) continue;
-      // The continuation follows the key: for the usual two-byte key the
-      // rest of the phrase. A longer key (two characters committed) is not
-      // repeated in what is offered. The key is whole characters, so where it
-      // starts a character it also ends on a boundary.
-      const char* from = c + keyLength;
-      if (from >= textEnd) break;  // the key's own entry: nothing follows
-      size_t length = size_t(textEnd - from);
-      if (memchr(from, 0, length) != nullptr) {
-        nul = true;
-        break;
-      }
-      ++count;
-      // A continuation longer than the buffer is skipped rather than cut, so
-      // no truncated phrase is offered. A repeat (the same whole text as one
-      // offered before), or a text that no longer fits the seen list (and so
-      // could not be checked against later ones), is skipped too. Each counts
-      // as an occurrence all the same.
-      if (length <= kAssocTextBytes && !seen.Holds(from, length) && seen.length + length <= kSeenBytes - 1 &&
-          seen.count < kMaxAssociations) {
-        char text[kAssocTextBytes + 1];
-        memcpy(text, from, length);
-        text[length] = 0;
-        list->Append(text);
-        memcpy(seen.text + seen.length, from, length);
-        seen.length += length;
-        seen.text[seen.length] = 0;
-        seen.ends[seen.count++] = seen.length;
-      }
-      break;
-    }
-    if (nul) break;
-    lineAt = next;
   }
 }
 
 void EngineAfterCommit(const char16_t* text) {
-  if (text == nullptr || text[0] == 0 || IndexFiles.associationText == nullptr) return;
+  if (text == nullptr || text[0] == 0 || !IndexFiles.association.IsOpen()) return;
   // A commit that left letters spelled shows their candidates, not follow-on words.
   if (Engine.codeBuffer[0] != 0) return;
   int units = 0;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ime/engine/index_lines.h"
+#include "ime/engine/range_reader.h"
 #include "platform/platform.h"
 
 class CCandidateList;
@@ -32,8 +34,9 @@ class CIndexFiles {
   CIndexFiles();
   ~CIndexFiles();
 
-  // Loads \Windows\findindex.idx into associationText (null when missing or
-  // unreadable) and sorts its lines for FindAssocRange.
+  // Opens \Windows\findindex.idx (closed when missing) and the
+  // association line index \Windows\findlines.idx beside it. Both are
+  // read on demand.
   void LoadAssociationIndex();
   // Loads the whole prefix index with a NUL after it. False when absent.
   bool LoadPrefixIndex(const char16_t* path);
@@ -43,7 +46,12 @@ class CIndexFiles {
   bool FindPrefixRange(const char* code, int32_t* start, int32_t* end) const;
   // Range of the code table holding the phrases of an 8-bit key. start and
   // end are preset to -1 by the caller and set only when a line is found.
-  void FindAssocRange(const char* key, int32_t* start, int32_t* end) const;
+  void FindAssocRange(const char* key, int32_t* start, int32_t* end);
+  // The offsets of the lines of the range [start, end) of key that give its
+  // follow-on texts, as the association line index names them for a table
+  // of tableSize bytes (at most ten, into offsets); their number, or -1
+  // when the index has no line for exactly that key and range.
+  int FindAssocLines(const char* key, uint32_t start, uint32_t end, uint32_t tableSize, uint32_t* offsets);
   // Loads the finer index beside the table (its last four characters
   // replaced by ".id3"): for three-letter prefixes, the byte range of the
   // table holding every line whose code begins with them. Kept only when it
@@ -57,74 +65,18 @@ class CIndexFiles {
   int32_t FindFinerEntry(const char* code) const;
   void FreeAll();
 
-  char* associationText;  // process heap; owned
   char* prefixText;       // owned
-  // The association lines that can hold a key, as offsets into
-  // associationText, ordered by key (and by place in the file among equal
-  // keys), so a lookup is a binary search. For a file already in that
-  // order, only every assocStride-th line. Null when there are none.
-  uint32_t* assocOrder;   // owned
-  uint32_t assocCount;
-  uint32_t assocStride;
+  // The association index, and the line index that names for a character
+  // of a wide range the lines of its follow-on texts ("size N", then
+  // "key start end offset..." lines in key order).
+  CKeyedLines association;
+  CKeyedLines assocLines;
+  uint32_t assocLinesTableSize;
   FinerEntry* finer;      // owned; null when there is no usable finer index
   uint32_t finerCount;
   // Owned with finer, one per line: whether its range was checked against
   // the table when first used (kFinerUnchecked, kFinerFits, kFinerMisfits).
   uint8_t* finerFit;
-};
-
-// The code table file and the pieces of it read so far. It owns the open
-// file and a fixed number of piece slots; nothing it holds grows with the
-// table, so a lookup in the largest block costs the same memory as one in
-// the smallest. Offsets are those of the file. Storage apart from the lookup
-// cursor, as a table is kept apart from the accessors that walk it in
-// librime (Table against TableAccessor).
-const uint32_t kReadPiece = 4096;     // bytes one read of the file brings (at an offset aligned to it)
-const uint32_t kPieceOverlap = 256;   // read on past the piece, so a line that starts in it lies whole in its slot
-const uint32_t kLineView = kPieceOverlap;  // the bytes of a line that are looked at at once
-const int kPieceSlots = 6;
-
-class CRangeReader {
- public:
-  CRangeReader();
-  ~CRangeReader();
-
-  // Opens the file for reading with read sharing, closing a previous one and
-  // forgetting every piece. False when it cannot be opened or sized.
-  bool Open(const char16_t* path);
-  void Close();
-  // Frees the slots (they are allocated again at the next read).
-  void FreePieces();
-  bool IsOpen() const { return file != InvalidFileHandle(); }
-
-  // The bytes from file offset at up to limit that lie in one slot, reading
-  // the piece that holds at unless it is read already; *avail is their
-  // number (at least 1, and at least kLineView when the file and limit have
-  // that many). Null when at >= limit or the byte cannot be read. The
-  // pointer stays valid until the next call.
-  const char* BytesAt(uint32_t at, uint32_t limit, uint32_t* avail);
-  // The offset of the first byte c in [from, limit), reading on as needed;
-  // limit when there is none or the bytes cannot be read.
-  uint32_t FindByte(char c, uint32_t from, uint32_t limit);
-  // Copies up to n bytes from at (below limit) into out; returns how many.
-  uint32_t CopyBytes(uint32_t at, uint32_t limit, char* out, uint32_t n);
-  // Whether the n bytes at at (all below limit) are key.
-  bool BeginsWith(uint32_t at, uint32_t limit, const char* key, size_t n);
-
-  PlatformHandle file;  // InvalidFileHandle() when none is open
-  uint32_t fileSize;
-  bool failed;  // a read fell short of the file: nothing more is read until the next open
-  uint32_t bytesRead;  // read from the file since it was opened (saturating), for the benchmarks and tests
-
- private:
-  // Reads the piece at offset piece (aligned) into a slot; its index, or -1.
-  int ReadPieceAt(uint32_t piece);
-
-  char* slots;  // owned: kPieceSlots times (kReadPiece + kPieceOverlap) bytes, or null
-  uint32_t pieceStart[kPieceSlots];
-  uint32_t pieceLength[kPieceSlots];  // 0: the slot is free
-  uint32_t pieceUse[kPieceSlots];     // when the slot was last used, to give up the oldest
-  uint32_t useClock;
 };
 
 const uint32_t kNoLine = 0xFFFFFFFFu;

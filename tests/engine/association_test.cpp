@@ -260,12 +260,12 @@ TEST_F(AssociationTest, NothingToOffer) {
   InstallLines(lines);
   // No index file.
   IndexFiles.LoadAssociationIndex();
-  EXPECT_EQ(IndexFiles.associationText, nullptr);
+  EXPECT_FALSE(IndexFiles.association.IsOpen());
   EXPECT_EQ(Commit("zhong"), "中");
   EXPECT_THAT(Candidates(), IsEmpty());
   // A character without a line, and a range beyond the table's end.
   InstallAssociationIndex(IndexLine("中", 100000, 100010));
-  ASSERT_NE(IndexFiles.associationText, nullptr);
+  ASSERT_TRUE(IndexFiles.association.IsOpen());
   EXPECT_EQ(Commit("ni"), "你");
   EXPECT_THAT(Candidates(), IsEmpty());
   Type("zhong");
@@ -373,6 +373,82 @@ TEST_F(AssociationTest, ABigBlockReadInPartsServesCodesAndAssociationsAlike) {
     page.Clear();
     Press(kKeyEscape);
   }
+}
+
+TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
+  // Some 150 KB around the character's phrases: walking reads it all, the
+  // line index names the lines, and what is offered is the same.
+  std::vector<std::string> lines = {"zhong 中"};
+  std::vector<size_t> phrases;
+  const std::vector<std::string> rest = {"国", "文", "国", "心", "间", "央", "午", "秋", "华", "东", "西", "南"};
+  for (size_t k = 0; k < rest.size(); ++k) {
+    for (int i = 0; i < 800; ++i) lines.push_back("zhong 种" + std::to_string(100000 + i));
+    phrases.push_back(lines.size());
+    lines.push_back("zhongx 中" + rest[k]);
+  }
+  lines.push_back("zhongz 钟");
+  TableFiles files = MakeTable(lines);
+  const std::vector<std::string> offered = {"国", "文", "心", "间", "央", "午", "秋", "华", "东"};
+  const int32_t start = LineOffset(lines, 0), end = LineOffset(lines, lines.size() - 1);
+  auto linesIndex = [&](const std::string& size, const std::string& range, const std::vector<int32_t>& named,
+                        const std::string& lineEnd = "\r\n") {
+    std::string line = Gbk("中") + " " + range;
+    for (int32_t o : named) line += " " + std::to_string(o);
+    return "size " + size + "\r\n" + Gbk("丁") + " 1 2 3\r\n" + line + lineEnd + Gbk("钟") + " 4 5\r\n";
+  };
+  const std::string size = std::to_string(files.table.size());
+  const std::string range = std::to_string(start) + " " + std::to_string(end);
+  std::vector<int32_t> first10;
+  for (size_t k = 0; k < 10; ++k) first10.push_back(LineOffset(lines, phrases[k]));
+  std::vector<int32_t> inLine = first10;
+  inLine[3] += 2;
+  std::vector<int32_t> noPhrase = first10;
+  noPhrase[5] = LineOffset(lines, phrases[5] - 1);
+  std::vector<int32_t> backwards = first10;
+  std::swap(backwards[1], backwards[3]);
+  std::vector<int32_t> outside = first10;
+  outside[9] = end;
+  struct {
+    const char* name;
+    std::string index;  // empty: none
+    bool named;         // the index is used: few pieces read
+  } cases[] = {
+      {"no line index", "", false},
+      {"the first ten lines named", linesIndex(size, range, first10), true},
+      {"another table's", linesIndex(std::to_string(files.table.size() + 1), range, first10), false},
+      {"another range's", linesIndex(size, std::to_string(start) + " " + std::to_string(end + 1), first10), false},
+      {"a line named from its middle", linesIndex(size, range, inLine), false},
+      {"a line without the character named", linesIndex(size, range, noPhrase), false},
+      {"lines out of order", linesIndex(size, range, backwards), false},
+      {"a line outside the range", linesIndex(size, range, outside), false},
+      {"a line ending in a bare LF", linesIndex(size, range, first10, "\n"), false},
+      {"a number that is no number", linesIndex(size, range + " 12x", first10), false},
+  };
+  for (const auto& c : cases) {
+    InstallTable(files);
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findlines.idx", c.index));
+    if (c.index.empty()) RemoveDeviceFile(u"\\Windows\\findlines.idx");
+    InstallAssociationIndex(Gbk("丁") + " 0 1\r\n" + IndexLine("中", start, end));
+    Type("zhong");
+    Press(kKeyEscape);
+    uint32_t before = CodeTable.reader.bytesRead;
+    EXPECT_EQ(Commit("zhong"), "中") << c.name;
+    EXPECT_EQ(Candidates(), offered) << c.name;
+    uint32_t read = CodeTable.reader.bytesRead - before;
+    if (c.named) {
+      EXPECT_LE(read, 10 * (kReadPiece + kPieceOverlap)) << c.name;
+    } else {
+      EXPECT_GT(read, 20 * (kReadPiece + kPieceOverlap)) << c.name << ": the range is walked";
+    }
+    Press(kKeyEscape);
+  }
+  // Between the lines it names the index is believed: naming fewer offers fewer.
+  InstallTable(files);
+  ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findlines.idx",
+                              linesIndex(size, range, {first10[0], first10[3], first10[6]})));
+  InstallAssociationIndex(IndexLine("中", start, end));
+  Commit("zhong");
+  EXPECT_THAT(Candidates(), ElementsAre("国", "心", "午"));
 }
 
 TEST_F(AssociationTest, ManyIndexLinesInOrderOrNot) {

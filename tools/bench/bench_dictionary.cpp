@@ -16,6 +16,7 @@
 #include "platform/posix/device_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/posix/fake_registry.h"
+#include "tools/bench/assoc_lines.h"
 #include "tools/dict/finer_index.h"
 
 namespace {
@@ -229,6 +230,9 @@ BenchDictionary GenerateBenchDictionary(int times) {
   dict.assocLines = assoc.size();
   // The table is sorted by code: its ranges say so.
   dict.finerIndex = dict::MakeFinerIndex(dict.table, dict::kFinerIndexMinBlock, true);
+  // Its association ranges run over a syllable's lines: the lines of each
+  // character's follow-on words are named.
+  dict.assocLineIndex = MakeAssocLineIndex(dict.table, dict.assocIndex);
 
   size_t best = 0;
   for (size_t i = 0; i < dict.blocks.size(); ++i) {
@@ -266,7 +270,8 @@ bool InstallBenchDictionary(const BenchDictionary& dict, const std::string& root
   return WriteHostFile(root + "/Windows/Total_MB.txt", dict.table) &&
          WriteHostFile(root + "/Windows/Total_MB.idx", dict.prefixIndex) &&
          WriteHostFile(root + "/Windows/findindex.idx", dict.assocIndex) &&
-         WriteHostFile(root + "/Windows/Total_MB.id3", dict.finerIndex);
+         WriteHostFile(root + "/Windows/Total_MB.id3", dict.finerIndex) &&
+         WriteHostFile(root + "/Windows/findlines.idx", dict.assocLineIndex);
 }
 
 bool BenchEngine::Open() {
@@ -285,7 +290,7 @@ bool BenchEngine::Open() {
   ResetEngineState();
   if (!OpenCodeTableFiles(u"\\Windows\\Total_MB.txt")) return false;
   ReadEngineOptions();
-  return converter.service != nullptr && IndexFiles.prefixText != nullptr && IndexFiles.associationText != nullptr &&
+  return converter.service != nullptr && IndexFiles.prefixText != nullptr && IndexFiles.association.IsOpen() &&
          CodeTable.reader.IsOpen();
 }
 

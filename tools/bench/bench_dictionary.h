@@ -22,6 +22,7 @@ struct BenchDictionary {
   std::string prefixIndex;  // Total_MB.idx
   std::string assocIndex;   // findindex.idx
   std::string finerIndex;   // Total_MB.id3
+  std::string assocLineIndex;  // findlines.idx
   size_t lines = 0;
   size_t assocLines = 0;
   std::vector<BenchBlock> blocks;  // in file order
@@ -37,7 +38,7 @@ struct BenchDictionary {
 // under the same syllables, so every block grows).
 BenchDictionary GenerateBenchDictionary(int times = 1);
 
-// Writes the three files into root/Windows (creating it) and makes root the
+// Writes the files into root/Windows (creating it) and makes root the
 // device root. False when a file cannot be written.
 bool InstallBenchDictionary(const BenchDictionary& dict, const std::string& root);
 

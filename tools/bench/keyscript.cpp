@@ -20,7 +20,8 @@
 // SCRIPT is a file of one token a line: a letter a-z, a digit, a line
 // holding one blank, "-", "=", ";", <BS>, <ENTER>, <ESC>, <LEFT>, <RIGHT>,
 // <UP>, <DOWN>; "-" reads standard input; "session" is the fixed typing
-// session. DIR holds Total_MB.txt, Total_MB.idx and findindex.idx; without
+// session. DIR holds Total_MB.txt, Total_MB.idx and findindex.idx (and when
+// there are, Total_MB.id3, Total_MB.lat, findlines.idx); without
 // it the generated dictionary is used. Every pass starts alike: the
 // frequency file removed and the engine module loaded afresh. A key is
 // timed from its handling through the association after a commit (4ChOnly
@@ -270,9 +271,11 @@ bool InstallDictionary(const std::string& dictDir, const std::string& root) {
   if (dictDir.empty()) return InstallBenchDictionary(GenerateBenchDictionary(), root);
   std::error_code error;
   std::filesystem::create_directories(root + "/Windows", error);
-  for (const char* name : {"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3", "Total_MB.lat"}) {
+  for (const char* name :
+       {"Total_MB.txt", "Total_MB.idx", "findindex.idx", "Total_MB.id3", "Total_MB.lat", "findlines.idx"}) {
     std::string from = dictDir + "/" + name;
-    bool optional = std::string(name) == "Total_MB.id3" || std::string(name) == "Total_MB.lat";
+    bool optional = std::string(name) == "Total_MB.id3" || std::string(name) == "Total_MB.lat" ||
+                    std::string(name) == "findlines.idx";
     if (optional && !std::filesystem::exists(from)) continue;
     std::filesystem::copy_file(from, root + "/Windows/" + name, error);
     if (error) {
