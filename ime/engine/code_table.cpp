@@ -32,31 +32,23 @@ int32_t ParseOffset(const char* p, const char* limit) {
   return static_cast<int32_t>(negative ? -value : value);
 }
 
-// Loads a whole file with a NUL after it. Returns null when the file cannot
-// be opened, sized or allocated. A short read leaves zeros in the rest.
-char* LoadWholeFile(const char16_t* path, uint32_t share, uint32_t* length) {
-  PlatformHandle file = OpenExistingForRead(path, share);
-  if (file == InvalidFileHandle()) return nullptr;
-  uint32_t size = 0;
-  char* text = nullptr;
-  if (QueryFileSize(file, &size) && size < UINT32_MAX) {
-    text = static_cast<char*>(calloc(size_t(size) + 1, 1));
-    if (text != nullptr) {
-      uint32_t got = 0;
-      if (!ReadFileBytes(file, text, size, &got)) got = 0;
-      if (length != nullptr) *length = got;
-    }
-  }
-  CloseFileHandle(file);
-  return text;
-}
-
 }  // namespace
 
 // ---- CIndexFiles -------------------------------------------------------------
 
 CIndexFiles::CIndexFiles()
-    : prefixText(nullptr), assocLinesTableSize(0), finer(nullptr), finerCount(0), finerFit(nullptr) {}
+    : prefix(false, 2048, 2),
+      assocLinesTableSize(0),
+      finerLines(false),
+      finerCount(0),
+      finerGroupKey{},
+      finerGroupRead(false),
+      finerGroupCount(0),
+      finerGroup{},
+      finerFits{},
+      finerFitNext(0),
+      finerAtIndex(0),
+      finerAtOffset(0) {}
 
 CIndexFiles::~CIndexFiles() { FreeAll(); }
 
@@ -64,16 +56,13 @@ void CIndexFiles::FreeAll() {
   association.Close();
   assocLines.Close();
   assocLinesTableSize = 0;
-  free(prefixText);
-  prefixText = nullptr;
-  free(finer);
-  finer = nullptr;
-  finerCount = 0;
-  free(finerFit);
-  finerFit = nullptr;
+  prefix.Close();
+  LoadFinerIndex(u"", 0);
 }
 
 namespace {
+
+const uint32_t kMaxFinerLine = 64;  // "abc START END sorted" and its line end, with room
 
 // A decimal number of 1 to 10 digits that fits 32 bits, ending at a blank or
 // a line end; p moves past it. False otherwise.
@@ -99,108 +88,183 @@ bool ParseLineEnd(const char** p) {
   return true;
 }
 
+// One line "abc START END[ sorted]" with its line end, NUL-terminated in
+// text, into e. False when it is not of that form or not inside the table.
+bool ParseFinerLine(const char* text, uint32_t tableSize, FinerEntry* e) {
+  const char* p = text;
+  for (int k = 0; k < 3; ++k) {
+    if (p[k] < 'a' || p[k] > 'z') return false;
+  }
+  memcpy(e->key, p, 3);
+  p += 3;
+  if (*p != ' ') return false;
+  ++p;
+  if (!ParseFinerNumber(&p, &e->start) || *p != ' ') return false;
+  ++p;
+  if (!ParseFinerNumber(&p, &e->end)) return false;
+  // An optional mark: the range's lines are in code order.
+  e->sorted = strncmp(p, " sorted", 7) == 0;
+  if (e->sorted) p += 7;
+  return ParseLineEnd(&p) && *p == 0 && e->start < e->end && e->end <= tableSize;
+}
+
+// The finer line that starts at at, read whole; false when it is longer
+// than any well-formed line or not of its form.
+bool ReadFinerLine(CKeyedLines* lines, uint32_t at, uint32_t tableSize, FinerEntry* e, uint32_t* next) {
+  IndexLineView view;
+  if (!lines->ReadLine(at, &view) || view.next - at > kMaxFinerLine - 1) return false;
+  char text[kMaxFinerLine];
+  uint32_t n = lines->Copy(at, text, view.next - at);
+  text[n] = 0;
+  *next = view.next;
+  return n == view.next - at && ParseFinerLine(text, tableSize, e);
+}
+
 }  // namespace
 
 bool CIndexFiles::LoadFinerIndex(const char16_t* path, uint32_t tableSize) {
-  free(finer);
-  finer = nullptr;
+  finerLines.Close();
   finerCount = 0;
-  free(finerFit);
-  finerFit = nullptr;
-  uint32_t length = 0;
-  char* text = LoadWholeFile(path, kShareRead, &length);
-  if (text == nullptr) return false;
-  // First line "size N"; then "key start end" lines, keys ascending.
-  const char* p = text;
+  finerGroupRead = false;
+  finerGroupCount = 0;
+  for (FitMemo& m : finerFits) m.fit = kFinerUnchecked;
+  finerFitNext = 0;
+  finerAtIndex = 0;
+  finerAtOffset = 0;
+  if (path == nullptr || path[0] == 0 || !finerLines.Open(path, true)) return false;
+  // First line "size N"; then "key start end" lines, keys ascending, to
+  // the file's last byte (a NUL ends the file early and refuses it).
+  char head[24];
+  uint32_t n = finerLines.Copy(0, head, sizeof(head) - 1);
+  head[n] = 0;
+  const char* p = head;
   uint32_t size = 0;
-  bool ok = strncmp(p, "size ", 5) == 0;
+  bool ok = strncmp(p, "size ", 5) == 0 && finerLines.length == finerLines.reader.fileSize;
   if (ok) {
     p += 5;
-    ok = ParseFinerNumber(&p, &size) && ParseLineEnd(&p) && size == tableSize;
+    ok = ParseFinerNumber(&p, &size) && ParseLineEnd(&p) && size == tableSize &&
+         uint32_t(p - head) == finerLines.begin;
   }
-  uint32_t lines = 0;
-  for (const char* q = p; ok && *q != 0; ++q) lines += *q == '\n';
-  FinerEntry* entries = nullptr;
-  if (ok && lines > 0) entries = static_cast<FinerEntry*>(malloc(size_t(lines) * sizeof(FinerEntry)));
-  uint32_t n = 0;
-  ok = ok && entries != nullptr;
-  while (ok && *p != 0 && n < lines) {
+  uint32_t count = 0;
+  FinerEntry previous{};
+  for (uint32_t at = finerLines.begin; ok && at < finerLines.length;) {
     FinerEntry e;
-    for (int k = 0; k < 3; ++k) ok = ok && p[k] >= 'a' && p[k] <= 'z';
-    if (!ok) break;
-    memcpy(e.key, p, 3);
-    p += 3;
-    ok = *p == ' ';
-    ++p;
-    ok = ok && ParseFinerNumber(&p, &e.start) && *p == ' ';
-    ++p;
-    ok = ok && ParseFinerNumber(&p, &e.end);
-    // An optional mark: the range's lines are in code order.
-    e.sorted = ok && strncmp(p, " sorted", 7) == 0;
-    if (e.sorted) p += 7;
-    ok = ok && ParseLineEnd(&p);
-    ok = ok && e.start < e.end && e.end <= tableSize;
-    ok = ok && (n == 0 || memcmp(entries[n - 1].key, e.key, 3) < 0);
-    if (ok) entries[n++] = e;
+    uint32_t next = 0;
+    ok = ReadFinerLine(&finerLines, at, tableSize, &e, &next) && (count == 0 || memcmp(previous.key, e.key, 3) < 0);
+    previous = e;
+    ++count;
+    at = next;
   }
-  ok = ok && *p == 0 && n > 0 && uint32_t(p - text) == length;
-  free(text);
-  uint8_t* fit = ok ? static_cast<uint8_t*>(calloc(n, 1)) : nullptr;
-  if (fit == nullptr) {
-    free(entries);
+  if (!ok || count == 0) {
+    finerLines.Close();
     return false;
   }
-  finer = entries;
-  finerCount = n;
-  finerFit = fit;
+  finerCount = count;
+  finerAtOffset = finerLines.begin;
   return true;
 }
 
-int32_t CIndexFiles::FindFinerEntry(const char* code) const {
-  if (finer == nullptr || code == nullptr || code[0] == 0 || code[1] == 0 || code[2] == 0) return -1;
-  uint32_t low = 0, high = finerCount;
-  while (low < high) {
-    uint32_t mid = low + (high - low) / 2;
-    int c = memcmp(finer[mid].key, code, 3);
-    if (c == 0) return int32_t(mid);
-    if (c < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
+int CIndexFiles::FinerEntriesOf(const char* code, FinerEntry* out) {
+  if (!HasFinerIndex() || code == nullptr || code[0] == 0 || code[1] == 0) return 0;
+  if (!finerGroupRead || memcmp(finerGroupKey, code, 2) != 0) {
+    finerGroupRead = true;
+    memcpy(finerGroupKey, code, 2);
+    finerGroupCount = 0;
+    IndexLineView view;
+    uint32_t at = finerLines.FindKey(code, 2, &view);
+    // The lines were checked when the index was opened; one that reads
+    // otherwise now (the file changed under it) ends the group.
+    while (at != kNoIndexLine && at < finerLines.length && finerGroupCount < 26) {
+      FinerEntry e;
+      uint32_t next = 0;
+      if (!ReadFinerLine(&finerLines, at, UINT32_MAX, &e, &next) || memcmp(e.key, code, 2) != 0) break;
+      finerGroup[finerGroupCount++] = e;
+      at = next;
     }
   }
-  return -1;
+  for (int k = 0; k < finerGroupCount; ++k) out[k] = finerGroup[k];
+  return finerGroupCount;
 }
 
-bool CIndexFiles::FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const {
-  int32_t i = FindFinerEntry(code);
-  if (i < 0) return false;
-  *start = finer[i].start;
-  *end = finer[i].end;
+bool CIndexFiles::FindFinerEntry(const char* code, FinerEntry* entry) {
+  if (code == nullptr || code[0] == 0 || code[1] == 0 || code[2] == 0) return false;
+  FinerEntry group[26];
+  int n = FinerEntriesOf(code, group);
+  for (int k = 0; k < n; ++k) {
+    if (group[k].key[2] == code[2]) {
+      *entry = group[k];
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CIndexFiles::FindFinerRange(const char* code, uint32_t* start, uint32_t* end) {
+  FinerEntry e;
+  if (!FindFinerEntry(code, &e)) return false;
+  *start = e.start;
+  *end = e.end;
   return true;
+}
+
+bool CIndexFiles::FinerEntryAt(uint32_t i, FinerEntry* entry) {
+  if (!HasFinerIndex() || i >= finerCount) return false;
+  if (i < finerAtIndex) {
+    finerAtIndex = 0;
+    finerAtOffset = finerLines.begin;
+  }
+  for (;;) {
+    uint32_t next = 0;
+    if (!ReadFinerLine(&finerLines, finerAtOffset, UINT32_MAX, entry, &next)) return false;
+    if (finerAtIndex == i) return true;
+    ++finerAtIndex;
+    finerAtOffset = next;
+  }
+}
+
+uint8_t CIndexFiles::FinerFit(const FinerEntry& f) const {
+  for (const FitMemo& m : finerFits) {
+    if (m.fit != kFinerUnchecked && memcmp(m.entry.key, f.key, 3) == 0 && m.entry.start == f.start &&
+        m.entry.end == f.end) {
+      return m.fit;
+    }
+  }
+  return kFinerUnchecked;
+}
+
+void CIndexFiles::RememberFinerFit(const FinerEntry& f, uint8_t fit) {
+  FitMemo& m = finerFits[finerFitNext];
+  finerFitNext = (finerFitNext + 1) % kFinerFitSlots;
+  m.entry = f;
+  m.fit = fit;
 }
 
 bool CIndexFiles::LoadPrefixIndex(const char16_t* path) {
-  free(prefixText);
-  prefixText = LoadWholeFile(path, kShareNone, nullptr);
-  return prefixText != nullptr;
+  prefix.Close();
+  return path != nullptr && path[0] != 0 && prefix.Open(path);
 }
 
-bool CIndexFiles::FindPrefixRange(const char* code, int32_t* start, int32_t* end) const {
-  if (prefixText == nullptr || code == nullptr || code[0] == 0) return false;
+bool CIndexFiles::FindPrefixRange(const char* code, int32_t* start, int32_t* end) {
+  if (!prefix.IsOpen() || code == nullptr || code[0] == 0) return false;
   char key[4] = {code[0], code[1] != 0 ? code[1] : ' ', ' ', 0};
-  const char* hit = strstr(prefixText, key);
-  if (hit != nullptr) {
-    const char* number = hit + 3;
-    const char* lf = strchr(number, '\n');
-    if (lf != nullptr) {
-      *start = ParseOffset(number, lf);
-      const char* next = lf + 1;
-      if (*next != 0) {
+  // The first occurrence of the key anywhere in the text, up to its first NUL.
+  uint32_t hit = prefix.FindBytes(key, 3, 0);
+  if (hit < prefix.length) {
+    uint32_t number = hit + 3;
+    uint32_t lf = prefix.Find('\n', number);
+    if (lf < prefix.length) {
+      char digits[kMaxNumberChars];
+      uint32_t n = prefix.Copy(number, digits, lf - number < uint32_t(kMaxNumberChars) ? lf - number : kMaxNumberChars);
+      *start = ParseOffset(digits, digits + n);
+      uint32_t next = lf + 1;
+      if (next < prefix.length) {
         // Skip the next line's key (three bytes, unless the text ends first).
-        for (int i = 0; i < 3 && *next != 0; ++i) ++next;
-        const char* nextLf = strchr(next, '\n');
-        if (nextLf != nullptr) *end = ParseOffset(next, nextLf);
+        next = prefix.length - next < 3 ? prefix.length : next + 3;
+        uint32_t nextLf = prefix.Find('\n', next);
+        if (nextLf < prefix.length) {
+          n = prefix.Copy(next, digits, nextLf - next < uint32_t(kMaxNumberChars) ? nextLf - next : kMaxNumberChars);
+          *end = ParseOffset(digits, digits + n);
+        }
       }
     }
   }
@@ -426,12 +490,14 @@ bool IsLetters3(const char* p) {
 
 }  // namespace
 
-bool CCodeTable::FinerRangeFits(const LookupCursor& cursor, int32_t entry) {
-  const FinerEntry& f = index->finer[entry];
+bool CCodeTable::FinerRangeFits(const LookupCursor& cursor, const FinerEntry& f) {
   if (f.start < cursor.rangeStart || f.end > cursor.rangeEnd || f.start >= f.end) return false;
-  uint8_t* fit = &index->finerFit[entry];
-  if (*fit == kFinerUnchecked) *fit = FinerRangeMatchesTable(cursor, f) ? kFinerFits : kFinerMisfits;
-  return *fit == kFinerFits;
+  uint8_t fit = index->FinerFit(f);
+  if (fit == kFinerUnchecked) {
+    fit = FinerRangeMatchesTable(cursor, f) ? kFinerFits : kFinerMisfits;
+    index->RememberFinerFit(f, fit);
+  }
+  return fit == kFinerFits;
 }
 
 bool CCodeTable::FinerRangeMatchesTable(const LookupCursor& cursor, const FinerEntry& f) {
@@ -457,56 +523,48 @@ bool CCodeTable::FinerBounds(const LookupCursor& cursor, const char* code, uint3
   *low = cursor.rangeStart;
   *high = cursor.rangeEnd;
   if (sorted != nullptr) *sorted = false;
-  int32_t e = index->FindFinerEntry(code);
-  if (e < 0 || !FinerRangeFits(cursor, e)) return false;
-  *low = index->finer[e].start;
-  *high = index->finer[e].end;
-  if (sorted != nullptr) *sorted = index->finer[e].sorted;
+  FinerEntry e;
+  if (!index->FindFinerEntry(code, &e) || !FinerRangeFits(cursor, e)) return false;
+  *low = e.start;
+  *high = e.end;
+  if (sorted != nullptr) *sorted = e.sorted;
   return true;
 }
 
 bool CCodeTable::PastFinerBlock(const LookupCursor& cursor, uint32_t p, uint32_t* past) {
   char three[3];
   if (reader.CopyBytes(p, cursor.rangeEnd, three, 3) != 3 || !IsLetters3(three)) return false;
-  int32_t e = index->FindFinerEntry(three);
-  if (e < 0 || index->finer[e].start != p || !FinerRangeFits(cursor, e)) return false;
-  *past = index->finer[e].end;
+  FinerEntry e;
+  if (!index->FindFinerEntry(three, &e) || e.start != p || !FinerRangeFits(cursor, e)) return false;
+  *past = e.end;
   return true;
 }
 
 bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code) {
-  if (index->finer == nullptr || strlen(code) < 3 || !IsLetters3(code)) return false;
-  if (index->FindFinerEntry(code) >= 0) return false;
-  // The finer lines of the block: those of the code's first two letters.
-  const FinerEntry* all = index->finer;
-  uint32_t low = 0, high = index->finerCount;
-  while (low < high) {
-    uint32_t mid = low + (high - low) / 2;
-    if (memcmp(all[mid].key, code, 2) < 0) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  int32_t block[26];
-  int count = 0;
-  for (uint32_t i = low; i < index->finerCount && memcmp(all[i].key, code, 2) == 0 && count < 26; ++i) {
-    // In file order.
-    int k = count++;
-    while (k > 0 && all[block[k - 1]].start > all[i].start) {
+  if (!index->HasFinerIndex() || strlen(code) < 3 || !IsLetters3(code)) return false;
+  FinerEntry own;
+  if (index->FindFinerEntry(code, &own)) return false;
+  // The finer lines of the block: those of the code's first two letters,
+  // in file order.
+  FinerEntry block[26];
+  int count = index->FinerEntriesOf(code, block);
+  for (int i = 1; i < count; ++i) {
+    FinerEntry e = block[i];
+    int k = i;
+    while (k > 0 && block[k - 1].start > e.start) {
       block[k] = block[k - 1];
       --k;
     }
-    block[k] = int32_t(i);
+    block[k] = e;
   }
   if (count == 0) return false;
   // They must follow each other without a gap, with only lines of shorter
   // codes before the first and after the last, which are read and looked at.
   for (int k = 0; k + 1 < count; ++k) {
-    if (all[block[k]].end != all[block[k + 1]].start) return false;
+    if (block[k].end != block[k + 1].start) return false;
   }
-  uint32_t head = all[block[0]].start;
-  uint32_t tail = all[block[count - 1]].end;
+  uint32_t head = block[0].start;
+  uint32_t tail = block[count - 1].end;
   if (head < cursor.rangeStart || tail > cursor.rangeEnd || !OnlyShortCodes(cursor.rangeStart, head) ||
       !OnlyShortCodes(tail, cursor.rangeEnd)) {
     return false;
@@ -515,13 +573,13 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
   // must fit the table at their edges: in a table sorted by code, lines of
   // the code's prefix would lie between them, and a range stretched or cut
   // over them would not begin or end with its own prefix's lines.
-  int32_t below = -1, above = -1;
+  int below = -1, above = -1;
   for (int k = 0; k < count; ++k) {
-    int c = memcmp(all[block[k]].key, code, 3);
-    if (c < 0 && (below < 0 || memcmp(all[block[k]].key, all[below].key, 3) > 0)) below = block[k];
-    if (c > 0 && (above < 0 || memcmp(all[block[k]].key, all[above].key, 3) < 0)) above = block[k];
+    int c = memcmp(block[k].key, code, 3);
+    if (c < 0 && (below < 0 || memcmp(block[k].key, block[below].key, 3) > 0)) below = k;
+    if (c > 0 && (above < 0 || memcmp(block[k].key, block[above].key, 3) < 0)) above = k;
   }
-  return (below < 0 || FinerRangeFits(cursor, below)) && (above < 0 || FinerRangeFits(cursor, above));
+  return (below < 0 || FinerRangeFits(cursor, block[below])) && (above < 0 || FinerRangeFits(cursor, block[above]));
 }
 
 bool CCodeTable::OnlyShortCodes(uint32_t from, uint32_t to) {

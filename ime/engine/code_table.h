@@ -38,12 +38,13 @@ class CIndexFiles {
   // association line index \Windows\findlines.idx beside it. Both are
   // read on demand.
   void LoadAssociationIndex();
-  // Loads the whole prefix index with a NUL after it. False when absent.
+  // Opens the prefix index (read on demand; its usual few kilobytes stay
+  // in the reader's slots). False when absent.
   bool LoadPrefixIndex(const char16_t* path);
   // Byte range of the block of the code's one- or two-letter prefix. start
   // and end are preset to -1 by the caller; end may stay -1 (end of file).
   // True when a start was found.
-  bool FindPrefixRange(const char* code, int32_t* start, int32_t* end) const;
+  bool FindPrefixRange(const char* code, int32_t* start, int32_t* end);
   // Range of the code table holding the phrases of an 8-bit key. start and
   // end are preset to -1 by the caller and set only when a line is found.
   void FindAssocRange(const char* key, int32_t* start, int32_t* end);
@@ -52,31 +53,56 @@ class CIndexFiles {
   // of tableSize bytes (at most ten, into offsets); their number, or -1
   // when the index has no line for exactly that key and range.
   int FindAssocLines(const char* key, uint32_t start, uint32_t end, uint32_t tableSize, uint32_t* offsets);
-  // Loads the finer index beside the table (its last four characters
+  // Opens the finer index beside the table (its last four characters
   // replaced by ".id3"): for three-letter prefixes, the byte range of the
   // table holding every line whose code begins with them. Kept only when it
   // names a table of tableSize bytes and every line is well formed, in
-  // order and inside the table; otherwise there is none. False then.
+  // order and inside the table (all read once, here); otherwise there is
+  // none. False then. Its lines are read again on demand.
   bool LoadFinerIndex(const char16_t* path, uint32_t tableSize);
+  bool HasFinerIndex() const { return finerLines.IsOpen(); }
   // The range of the code's first three letters; false without one. The
   // range holds exactly the lines whose code begins with them.
-  bool FindFinerRange(const char* code, uint32_t* start, uint32_t* end) const;
-  // The index of the finer line of the code's first three letters, or -1.
-  int32_t FindFinerEntry(const char* code) const;
+  bool FindFinerRange(const char* code, uint32_t* start, uint32_t* end);
+  // The finer line of the code's first three letters; false without one.
+  bool FindFinerEntry(const char* code, FinerEntry* entry);
+  // The finer lines of the code's first two letters, in key order (at most
+  // 26, into out); their number.
+  int FinerEntriesOf(const char* code, FinerEntry* out);
+  // The finer line i (from 0) in file order; false beyond the last.
+  bool FinerEntryAt(uint32_t i, FinerEntry* entry);
+  // Whether a range was found to fit the table: kFinerUnchecked when not
+  // known (never checked, or forgotten since).
+  uint8_t FinerFit(const FinerEntry& f) const;
+  void RememberFinerFit(const FinerEntry& f, uint8_t fit);
   void FreeAll();
 
-  char* prefixText;       // owned
+  CKeyedLines prefix;
   // The association index, and the line index that names for a character
   // of a wide range the lines of its follow-on texts ("size N", then
   // "key start end offset..." lines in key order).
   CKeyedLines association;
   CKeyedLines assocLines;
   uint32_t assocLinesTableSize;
-  FinerEntry* finer;      // owned; null when there is no usable finer index
-  uint32_t finerCount;
-  // Owned with finer, one per line: whether its range was checked against
-  // the table when first used (kFinerUnchecked, kFinerFits, kFinerMisfits).
-  uint8_t* finerFit;
+  CKeyedLines finerLines;  // closed when there is no usable finer index
+  uint32_t finerCount;     // its lines after the size line
+  // The lines of one two-letter prefix, read when a lookup needs them.
+  char finerGroupKey[2];
+  bool finerGroupRead;
+  int finerGroupCount;
+  FinerEntry finerGroup[26];
+  // Whether ranges were checked against the table (kFinerFits,
+  // kFinerMisfits), for the last kFinerFitSlots ranges checked.
+  struct FitMemo {
+    FinerEntry entry;
+    uint8_t fit;
+  };
+  static const int kFinerFitSlots = 64;
+  FitMemo finerFits[kFinerFitSlots];
+  int finerFitNext;
+  // Where FinerEntryAt last stood: the line number and its offset.
+  uint32_t finerAtIndex;
+  uint32_t finerAtOffset;
 };
 
 const uint32_t kNoLine = 0xFFFFFFFFu;
@@ -154,7 +180,7 @@ class CCodeTable {
   bool FinerVouchesAbsent(const LookupCursor& cursor, const char* code);
   // Whether finer line entry lies inside the cursor's block and its range
   // matches the table there (checked when first used, then remembered).
-  bool FinerRangeFits(const LookupCursor& cursor, int32_t entry);
+  bool FinerRangeFits(const LookupCursor& cursor, const FinerEntry& f);
   bool FinerRangeMatchesTable(const LookupCursor& cursor, const FinerEntry& f);
   // Whether bytes [from, to) are whole lines of codes of at most two
   // letters, and no more than kMaxVouchedHead of them.

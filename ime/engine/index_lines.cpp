@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsKeyLine(const IndexLineView& v) { return v.hasBlank && v.keyLength > 0 && v.keyLength % 2 == 0; }
-
 // Orders key fields by their bytes, a shorter field before the longer ones
 // it begins. Only the first kKeyFieldView bytes are held: *known is false
 // when those are equal and both fields are longer.
@@ -25,7 +23,8 @@ int CompareFields(const char* a, uint32_t aLength, const char* b, uint32_t bLeng
 
 }  // namespace
 
-CKeyedLines::CKeyedLines() : reader(kIndexPiece, kIndexSlots), begin(0), length(0), inOrder(false), samples{}, sampleCount(0) {}
+CKeyedLines::CKeyedLines(bool even, uint32_t pieceBytes, int slotCount)
+    : reader(pieceBytes, slotCount), evenKeys(even), begin(0), length(0), inOrder(false), samples{}, sampleCount(0) {}
 
 void CKeyedLines::Close() {
   reader.Close();
@@ -74,7 +73,7 @@ bool CKeyedLines::Open(const char16_t* path, bool headerLine) {
       if (!inKey) continue;
       if (c == ' ') {
         inKey = false;
-        if (keyLength > 0 && keyLength % 2 == 0) {
+        if (keyLength > 0 && (!evenKeys || keyLength % 2 == 0)) {
           bool known = true;
           if (havePrevious && CompareFields(previous, previousLength, key, keyLength, &known) > 0) inOrder = false;
           if (!known) inOrder = false;
@@ -220,4 +219,22 @@ bool ReadIndexNumber(CKeyedLines* lines, uint32_t at, uint32_t* value, uint32_t*
   *value = uint32_t(v);
   *next = at + count;
   return true;
+}
+
+uint32_t CKeyedLines::FindBytes(const char* s, size_t n, uint32_t from) {
+  if (n == 0 || n > kLineView) return length;
+  uint32_t p = from;
+  while (p < length) {
+    uint32_t avail = 0;
+    const char* bytes = reader.BytesAt(p, length, &avail);
+    if (bytes == nullptr) return length;
+    // A view holds at least kLineView bytes unless the file ends in it, so
+    // an occurrence that starts in its first avail - n + 1 bytes lies whole in it.
+    for (uint32_t i = 0; i + n <= avail; ++i) {
+      if (bytes[i] == s[0] && memcmp(bytes + i, s, n) == 0) return p + i;
+    }
+    if (p + avail >= length) return length;
+    p += avail + 1 > n ? avail + 1 - uint32_t(n) : 1;
+  }
+  return length;
 }

@@ -39,7 +39,9 @@ struct IndexSample {
 
 class CKeyedLines {
  public:
-  CKeyedLines();
+  // evenKeys: a key line's field is an even, non-zero number of bytes (two-
+  // byte characters); otherwise any non-empty field. Pieces as CRangeReader.
+  explicit CKeyedLines(bool evenKeys = true, uint32_t pieceBytes = kIndexPiece, int slotCount = kIndexSlots);
 
   // Opens the file and reads it once: its usable length ends at its first
   // NUL, and whether its key lines stand in key order decides how a key is
@@ -53,16 +55,23 @@ class CKeyedLines {
 
   // The line that starts at at; false when at is not inside the file.
   bool ReadLine(uint32_t at, IndexLineView* view);
-  // The first line, in file order, whose key field is a key line's (an
-  // even, non-zero number of bytes) and begins with key; kNoIndexLine when none.
+  // The first line, in file order, whose key field is a key line's and
+  // begins with key; kNoIndexLine when none.
   // A file in key order is searched by halving, any other one line by line.
   uint32_t FindKey(const char* key, size_t keyLength, IndexLineView* view);
   // Copies up to n bytes from at, not past the usable length; returns how many.
   uint32_t Copy(uint32_t at, char* out, uint32_t n) { return reader.CopyBytes(at, length, out, n); }
   // The offset of the first byte c at or after from; the usable length when none.
   uint32_t Find(char c, uint32_t from) { return reader.FindByte(c, from, length); }
+  // The offset of the first occurrence of the n bytes s (n at most
+  // kLineView) at or after from; the usable length when none.
+  uint32_t FindBytes(const char* s, size_t n, uint32_t from);
+  bool IsKeyLine(const IndexLineView& v) const {
+    return v.hasBlank && v.keyLength > 0 && (!evenKeys || v.keyLength % 2 == 0);
+  }
 
   CRangeReader reader;
+  bool evenKeys;
   uint32_t begin;   // the first line looked at
   uint32_t length;  // bytes before the first NUL
   bool inOrder;     // the key lines stand in key order

@@ -451,6 +451,41 @@ TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
   EXPECT_THAT(Candidates(), ElementsAre("国", "心", "午"));
 }
 
+TEST_F(AssociationTest, ABigIndexIsReadInPieces) {
+  // Some 12,000 keys (about 200 KB), far more than the reader holds: each
+  // is found by halving the file in order, and by reading it through out of
+  // order; keys between and around them are not.
+  InstallLines({"ab 甲"});
+  std::vector<std::string> keys, lines;
+  for (int lead = 0x81; lead <= 0xFE && keys.size() < 12000; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE && keys.size() < 12000; trail += 2) {
+      keys.push_back({char(lead), char(trail)});
+      lines.push_back(keys.back() + " " + std::to_string(1000 * keys.size()) + " " +
+                      std::to_string(1000 * keys.size() + 7) + "\r\n");
+    }
+  }
+  std::string inOrder, reversed;
+  for (const std::string& l : lines) inOrder += l;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) reversed += *it;
+  ASSERT_GT(inOrder.size(), 200000u);
+  for (const std::string& index : {inOrder, reversed}) {
+    InstallAssociationIndex(index);
+    for (size_t i = 0; i < keys.size(); i += 97) {
+      for (size_t j : {i, keys.size() - 1 - i}) {
+        int32_t start = -1, end = -1;
+        IndexFiles.FindAssocRange(keys[j].c_str(), &start, &end);
+        EXPECT_EQ(start, int32_t(1000 * (j + 1))) << j;
+        EXPECT_EQ(end, int32_t(1000 * (j + 1) + 7)) << j;
+        // The trail byte between two keys.
+        std::string absent = {keys[j][0], char(keys[j][1] + 1)};
+        start = end = -1;
+        IndexFiles.FindAssocRange(absent.c_str(), &start, &end);
+        EXPECT_EQ(start, -1) << j;
+      }
+    }
+  }
+}
+
 TEST_F(AssociationTest, ManyIndexLinesInOrderOrNot) {
   InstallLines({"ab 甲"});
   // Sixty two-byte keys (GBK B0A1 upwards), each with a range of its own,

@@ -52,6 +52,40 @@ TEST_F(CodeTableTest, ExampleIndexGivesEachPrefixItsBlock) {
   EXPECT_EQ(TableBytes(c.rangeStart, c.rangeEnd), "ab w\r\n");
 }
 
+TEST_F(CodeTableTest, AnIndexLongerThanItsReadsGivesTheSameRanges) {
+  // The prefix index is read in pieces: its keys on either side of a
+  // piece's end, and beyond what the reader holds at once, are found alike;
+  // a NUL ends the index as it always did.
+  std::string tail = "a  0\naa 7\nab 130\n";
+  std::vector<std::string> indexes;
+  for (size_t pad : {size_t(1), size_t(2044), size_t(2045), size_t(2046), size_t(2047), size_t(2048), size_t(4093),
+                     size_t(4094), size_t(4095), size_t(9000)}) {
+    indexes.push_back(std::string(pad - 1, '9') + "\n" + tail);
+  }
+  for (const std::string& index : indexes) {
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, ExampleTable()));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    const RangeCase cases[] = {{"a", 0, 7}, {"aa", 7, 130}, {"abc", 130, -1}};
+    for (const RangeCase& c : cases) {
+      int32_t start = -1, end = -1;
+      EXPECT_TRUE(IndexFiles.FindPrefixRange(c.code, &start, &end)) << c.code << " " << index.size();
+      EXPECT_EQ(start, c.start) << c.code << " " << index.size();
+      EXPECT_EQ(end, c.end) << c.code << " " << index.size();
+    }
+  }
+  CodeTable.Close();
+  ASSERT_TRUE(WriteDeviceFile(kIndexPath, std::string("a  0\naa 7\n\0ab 130\n", 18)));
+  ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+  int32_t start = -1, end = -1;
+  EXPECT_TRUE(IndexFiles.FindPrefixRange("aa", &start, &end));
+  EXPECT_EQ(start, 7);
+  EXPECT_EQ(end, -1);
+  start = end = -1;
+  EXPECT_FALSE(IndexFiles.FindPrefixRange("ab", &start, &end));
+}
+
 TEST_F(CodeTableTest, IndexLineEndsAndLastLine) {
   std::string table = ExampleTable();
   struct {
@@ -321,7 +355,7 @@ TEST_F(CodeTableTest, AFinerRangeMovedToAnotherLineHidesNothing) {
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-    ASSERT_NE(IndexFiles.finer, nullptr) << c.name << ": well formed, so kept";
+    ASSERT_TRUE(IndexFiles.HasFinerIndex()) << c.name << ": well formed, so kept";
     for (const char* code : codes) {
       Lookup(code);
       EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;
@@ -429,7 +463,7 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, withMore.index));
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-    ASSERT_NE(IndexFiles.finer, nullptr) << c.name;
+    ASSERT_TRUE(IndexFiles.HasFinerIndex()) << c.name;
     Lookup("shv");
     EXPECT_THAT(Candidates(), ElementsAre("漏")) << c.name;
   }
@@ -448,7 +482,7 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
   ASSERT_TRUE(WriteDeviceFile(kIndexPath, withBetween.index));
   ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", index));
   ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-  ASSERT_NE(IndexFiles.finer, nullptr);
+  ASSERT_TRUE(IndexFiles.HasFinerIndex());
   Lookup("shj");
   EXPECT_THAT(Candidates(), ElementsAre("漏"));
 }
@@ -476,7 +510,7 @@ TEST_F(CodeTableTest, ARangeInCodeOrderIsHalvedToFindACode) {
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", FinerIndexOf(files, lines, sorted)));
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-    ASSERT_NE(IndexFiles.finer, nullptr);
+    ASSERT_TRUE(IndexFiles.HasFinerIndex());
     uint32_t most = 0;
     for (const char* code : codes) {
       // Each as the first code after the table is opened, so that nothing
@@ -531,7 +565,7 @@ TEST_F(CodeTableTest, AFinerIndexThatDoesNotFitIsPassedOver) {
     ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", c.index));
     ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
-    EXPECT_EQ(IndexFiles.finer != nullptr, c.kept) << c.name;
+    EXPECT_EQ(IndexFiles.HasFinerIndex(), c.kept) << c.name;
     for (const char* code : codes) {
       Lookup(code);
       EXPECT_EQ(Candidates(), Expected(lines, code)) << c.name << ", " << code;

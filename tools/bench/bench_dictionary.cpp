@@ -290,7 +290,7 @@ bool BenchEngine::Open() {
   ResetEngineState();
   if (!OpenCodeTableFiles(u"\\Windows\\Total_MB.txt")) return false;
   ReadEngineOptions();
-  return converter.service != nullptr && IndexFiles.prefixText != nullptr && IndexFiles.association.IsOpen() &&
+  return converter.service != nullptr && IndexFiles.prefix.IsOpen() && IndexFiles.association.IsOpen() &&
          CodeTable.reader.IsOpen();
 }
 

@@ -99,8 +99,8 @@ TEST_F(DefaultDictionaryTest, FollowsEveryRule) {
 }
 
 TEST_F(DefaultDictionaryTest, TheEngineTakesItsFinerIndex) {
-  // Kept whole: one entry for each line after the size line.
-  ASSERT_NE(IndexFiles.finer, nullptr) << "the engine refused " << TEKA_DICT_DIR << "/Total_MB.id3";
+  // Kept: one entry for each line after the size line.
+  ASSERT_TRUE(IndexFiles.HasFinerIndex()) << "the engine refused " << TEKA_DICT_DIR << "/Total_MB.id3";
   EXPECT_GT(IndexFiles.finerCount, 100u);
   EXPECT_EQ(size_t(IndexFiles.finerCount) + 1, size_t(std::count(finer_.begin(), finer_.end(), '\n')));
   // The three letters whose lines lie furthest into their block.
@@ -108,12 +108,14 @@ TEST_F(DefaultDictionaryTest, TheEngineTakesItsFinerIndex) {
   std::string furthest;
   uint32_t furthestInto = 0;
   for (uint32_t i = 0; i < IndexFiles.finerCount; ++i) {
-    std::string key(IndexFiles.finer[i].key, 3);
+    FinerEntry entry;
+    ASSERT_TRUE(IndexFiles.FinerEntryAt(i, &entry)) << i;
+    std::string key(entry.key, 3);
     keys.push_back(key);
     int32_t start = -1, end = -1;
     ASSERT_TRUE(IndexFiles.FindPrefixRange(key.c_str(), &start, &end)) << key;
-    if (IndexFiles.finer[i].start - uint32_t(start) > furthestInto) {
-      furthestInto = IndexFiles.finer[i].start - uint32_t(start);
+    if (entry.start - uint32_t(start) > furthestInto) {
+      furthestInto = entry.start - uint32_t(start);
       furthest = key;
     }
   }
@@ -124,7 +126,7 @@ TEST_F(DefaultDictionaryTest, TheEngineTakesItsFinerIndex) {
   std::vector<std::vector<std::string>> rows;
   for (const std::string& key : keys) rows.push_back(Shown(key));
   Reopen("");
-  ASSERT_EQ(IndexFiles.finer, nullptr);
+  ASSERT_FALSE(IndexFiles.HasFinerIndex());
   uint32_t without = BytesRead(furthest);
   EXPECT_LT(withIndex * 2, without) << furthest << ": " << withIndex << " bytes read with the index, " << without << " without";
   EXPECT_GE(without, furthestInto) << furthest;
