@@ -302,6 +302,12 @@ bool CCodeTable::Open(const char16_t* path) {
 void CCodeTable::Close() {
   reader.Close();
   ForgetSeeks(this);
+  // The indexes read beside the table go with it, so that none of its
+  // files stays open.
+  if (index != nullptr) {
+    index->LoadPrefixIndex(u"");
+    index->LoadFinerIndex(u"", 0);
+  }
 }
 
 void CCodeTable::FreeRange() {

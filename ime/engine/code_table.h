@@ -134,6 +134,7 @@ class CCodeTable {
 
   // Opens the table (closing a previous one).
   bool Open(const char16_t* path);
+  // Closes the table and the prefix and finer indexes read beside it.
   void Close();
   // Frees what the reader holds and forgets the searches.
   void FreeRange();

@@ -426,6 +426,7 @@ TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
   };
   for (const auto& c : cases) {
     InstallTable(files);
+    IndexFiles.assocLines.Close();  // kept open by the engine
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findlines.idx", c.index));
     if (c.index.empty()) RemoveDeviceFile(u"\\Windows\\findlines.idx");
     InstallAssociationIndex(Gbk("丁") + " 0 1\r\n" + IndexLine("中", start, end));
@@ -444,6 +445,7 @@ TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
   }
   // Between the lines it names the index is believed: naming fewer offers fewer.
   InstallTable(files);
+  IndexFiles.assocLines.Close();
   ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findlines.idx",
                               linesIndex(size, range, {first10[0], first10[3], first10[6]})));
   InstallAssociationIndex(IndexLine("中", start, end));

@@ -172,8 +172,8 @@ TEST_F(CodeTableTest, MissingFilesGiveNoCandidates) {
   LookupCursor c = NoCursor();
   EXPECT_FALSE(CodeTable.HoldRange(0, -1, &c));
   // Table without index.
-  RemoveDeviceFile(kIndexPath);
   CodeTable.Close();
+  RemoveDeviceFile(kIndexPath);
   ASSERT_TRUE(WriteDeviceFile(kTablePath, Gbk("ni 你\r\n")));
   ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
   EXPECT_EQ(Lookup("ni"), -1);

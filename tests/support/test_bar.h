@@ -207,6 +207,9 @@ class KeyEngineTest : public EngineTest {
 
   // Writes the association index and loads it, as the library's load does.
   void InstallAssociationIndex(const std::string& bytes) {
+    // The engine keeps the index open: it cannot be rewritten meanwhile.
+    IndexFiles.association.Close();
+    IndexFiles.assocLines.Close();
     ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\findindex.idx", bytes));
     IndexFiles.LoadAssociationIndex();
   }

@@ -100,6 +100,7 @@ void UiTest::UnloadModule() {
 
 void UiTest::InstallTable(const std::vector<std::string>& lines) {
   const TableFiles files = MakeTable(lines);
+  CodeTable.Close();  // an open table and its indexes cannot be rewritten
   ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
   ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
 }
@@ -122,6 +123,8 @@ const std::vector<std::string>& NiTable() {
 
 void UiTest::InstallNiTableWithAssociation() {
   const TableFiles files = MakeTable(NiTable());
+  CodeTable.Close();  // an open table and its indexes cannot be rewritten
+  IndexFiles.association.Close();
   ASSERT_TRUE(WriteDeviceFile(kTablePath, files.table));
   ASSERT_TRUE(WriteDeviceFile(kIndexPath, files.index));
   // The phrases holding 你: the lines of nihao and nimen.
