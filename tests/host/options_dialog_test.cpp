@@ -9,6 +9,7 @@
 
 #include "tests/host/dialog_run.h"
 #include "tests/host/teka_fixture.h"
+#include "tests/support/options_template.h"
 #include "tests/settings/takeover_cases.h"
 
 namespace {
@@ -48,30 +49,6 @@ class OptionsDialogTest : public TekaObjectTest {
   int32_t preset_[kOptions] = {kAbsent, kAbsent, kAbsent, kAbsent, kAbsent, kAbsent};
 };
 
-struct ControlRow {
-  int id;
-  const wchar_t* cls;
-  const wchar_t* text;
-  RECT units;  // x, y, w, h in dialog units
-  LONG style;
-};
-
-const LONG kChild = WS_CHILD | WS_VISIBLE;
-// In template order, which is also the order of the dialog's children.
-const ControlRow kTemplate[] = {
-    {1003, L"Button", L"开启单字联想", {4, 27, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1004, L"Button", L"开启首字调频", {4, 16, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, L"Button", L"确定", {52, 63, 30, 12}, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, L"Button", L"取消", {86, 63, 30, 12}, kChild | BS_PUSHBUTTON | WS_TABSTOP},
-    {1008, L"ComboBox", L"", {48, 1, 68, 60}, kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-    {0xFFFF, L"Static", L"输入法:", {4, 6, 40, 8}, kChild | SS_LEFT | WS_GROUP},
-    {1009, L"Button", L"禁止系统默认IME输入法", {4, 38, 112, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1010, L"Button", L"光标跟随", {4, 49, 72, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1011, L"Button", L"分词选择", {4, 60, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1012, L"Button", L"整句输入", {4, 71, 46, 10}, kChild | BS_AUTOCHECKBOX | WS_TABSTOP},
-};
-const int kTemplateControls = int(sizeof kTemplate / sizeof kTemplate[0]);
-
 // Position and size are mapped from dialog units each on its own, as the
 // dialog manager does.
 RECT InPixels(HWND dialog, const RECT& units) {
@@ -103,7 +80,7 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
   const LONG kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
   EXPECT_EQ(style & kDialogStyle, kDialogStyle);
   EXPECT_EQ(style & WS_CHILD, 0);
-  RECT size = InPixels(dialog, RECT{0, 0, 120, 90});
+  RECT size = InPixels(dialog, RECT{0, 0, kOptionsDialogWidth, kOptionsDialogHeight});
   RECT client;
   GetClientRect(dialog, &client);
   EXPECT_EQ(client.right, size.right);
@@ -119,7 +96,7 @@ TEST_F(OptionsDialogTest, TheRunningDialogIsTemplate106) {
   ReleaseDC(nullptr, screen);
 
   HWND control = GetWindow(dialog, GW_CHILD);
-  for (const ControlRow& row : kTemplate) {
+  for (const TemplateControl& row : kOptionsTemplate) {
     SCOPED_TRACE(row.id);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(GetDlgCtrlID(control), row.id);
@@ -229,18 +206,18 @@ TEST_F(OptionsDialogTest, TemplateResourceIsExact) {
   EXPECT_EQ(t.Dword(), DWORD(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(t.Dword(), 0u);  // no extended style
   uint16_t count = t.Word();
-  EXPECT_EQ(count, kTemplateControls);
+  EXPECT_EQ(count, kOptionsTemplateControls);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
-  EXPECT_EQ(t.Short(), 120);
-  EXPECT_EQ(t.Short(), 90);
+  EXPECT_EQ(t.Short(), kOptionsDialogWidth);
+  EXPECT_EQ(t.Short(), kOptionsDialogHeight);
   EXPECT_EQ(t.SzOrOrd(), L"");  // no menu
   EXPECT_EQ(t.SzOrOrd(), L"");  // no class of its own
   EXPECT_EQ(t.SzOrOrd(), L"Teka选项");
   EXPECT_EQ(t.Word(), 10);
   EXPECT_EQ(t.SzOrOrd(), L"Tahoma");
-  for (int i = 0; i < count && i < kTemplateControls; ++i) {
-    const ControlRow& row = kTemplate[i];
+  for (int i = 0; i < count && i < kOptionsTemplateControls; ++i) {
+    const TemplateControl& row = kOptionsTemplate[i];
     SCOPED_TRACE(row.id);
     t.AlignDword(base);
     EXPECT_EQ(LONG(t.Dword()), row.style);

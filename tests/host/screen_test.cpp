@@ -9,6 +9,7 @@
 
 #include "tests/host/dialog_run.h"
 #include "tests/host/teka_fixture.h"
+#include "tests/support/options_template.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(ScreenTest, OptionsDialogLiesWithinTheScreen) {
     MapWindowPoints(nullptr, run.dialog, reinterpret_cast<POINT*>(&r), 2);
     controls.push_back({c, r});
   }
-  ASSERT_EQ(controls.size(), 10u);
+  ASSERT_EQ(controls.size(), size_t(kOptionsTemplateControls));
   for (size_t i = 0; i < controls.size(); ++i) {
     HWND c = controls[i].first;
     const RECT& r = controls[i].second;

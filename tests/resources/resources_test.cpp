@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ime/resources/resource_ids.h"
+#include "tests/support/options_template.h"
 #include "tools/resdraw/palette.h"
 
 namespace {
@@ -122,28 +123,6 @@ TEST(Strings, NameOfTheInputMethod) {
 
 // ---- Dialog template 106 -----------------------------------------------------
 
-const DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
-struct ControlCase {
-  WORD id;
-  WORD classAtom;  // 0x80 button, 0x82 static, 0x85 combo box
-  const wchar_t* className;
-  short x, y, cx, cy;
-  const wchar_t* text;
-  DWORD style;
-};
-const ControlCase kControls[] = {
-    {1003, 0x80, L"Button", 4, 27, 112, 10, L"开启单字联想", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1004, 0x80, L"Button", 4, 16, 112, 10, L"开启首字调频", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, 0x80, L"Button", 52, 63, 30, 12, L"确定", kChildVisible | BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, 0x80, L"Button", 86, 63, 30, 12, L"取消", kChildVisible | BS_PUSHBUTTON | WS_TABSTOP},
-    {1008, 0x85, L"ComboBox", 48, 1, 68, 60, L"", kChildVisible | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-    {0xFFFF, 0x82, L"Static", 4, 6, 40, 8, L"输入法:", kChildVisible | SS_LEFT | WS_GROUP},
-    {1009, 0x80, L"Button", 4, 38, 112, 10, L"禁止系统默认IME输入法", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1010, 0x80, L"Button", 4, 49, 72, 10, L"光标跟随", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1011, 0x80, L"Button", 4, 60, 46, 10, L"分词选择", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-    {1012, 0x80, L"Button", 4, 71, 46, 10, L"整句输入", kChildVisible | BS_AUTOCHECKBOX | WS_TABSTOP},
-};
-const int kControlCount = sizeof kControls / sizeof kControls[0];
 
 // Reads a DLGTEMPLATE within its resource's bounds; every read past the end
 // marks the reader as overrun and yields 0.
@@ -194,11 +173,11 @@ TEST(OptionsDialog, TemplateHoldsTheNineControlsExactly) {
 
   EXPECT_EQ(t.Dword(), static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
   EXPECT_EQ(t.Dword(), 0u) << "extended style";
-  ASSERT_EQ(t.Word(), kControlCount);
+  ASSERT_EQ(t.Word(), kOptionsTemplateControls);
   EXPECT_EQ(t.Short(), 0);
   EXPECT_EQ(t.Short(), 0);
-  EXPECT_EQ(t.Short(), 120);
-  EXPECT_EQ(t.Short(), 90);
+  EXPECT_EQ(t.Short(), kOptionsDialogWidth);
+  EXPECT_EQ(t.Short(), kOptionsDialogHeight);
   std::wstring name;
   EXPECT_EQ(t.NameOrOrdinal(&name), 0);
   EXPECT_EQ(name, L"") << "menu";
@@ -208,15 +187,15 @@ TEST(OptionsDialog, TemplateHoldsTheNineControlsExactly) {
   EXPECT_EQ(t.Word(), 10) << "font size";
   EXPECT_EQ(t.String(), L"Tahoma");
 
-  for (const ControlCase& c : kControls) {
+  for (const TemplateControl& c : kOptionsTemplate) {
     SCOPED_TRACE(c.id);
     t.AlignToDword();
-    EXPECT_EQ(t.Dword(), c.style);
+    EXPECT_EQ(t.Dword(), DWORD(c.style));
     EXPECT_EQ(t.Dword(), 0u) << "extended style";
-    EXPECT_EQ(t.Short(), c.x);
-    EXPECT_EQ(t.Short(), c.y);
-    EXPECT_EQ(t.Short(), c.cx);
-    EXPECT_EQ(t.Short(), c.cy);
+    EXPECT_EQ(t.Short(), c.units.left);
+    EXPECT_EQ(t.Short(), c.units.top);
+    EXPECT_EQ(t.Short(), c.units.right);
+    EXPECT_EQ(t.Short(), c.units.bottom);
     EXPECT_EQ(t.Word(), c.id);
     EXPECT_EQ(t.NameOrOrdinal(&name), c.classAtom) << "class given by name: " << std::string(name.begin(), name.end());
     std::wstring text;
@@ -240,17 +219,17 @@ TEST(OptionsDialog, PlatformCreatesTheControlsInTemplateOrder) {
 
   int index = 0;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++index) {
-    ASSERT_LT(index, kControlCount);
-    const ControlCase& c = kControls[index];
+    ASSERT_LT(index, kOptionsTemplateControls);
+    const TemplateControl& c = kOptionsTemplate[index];
     SCOPED_TRACE(c.id);
     EXPECT_EQ(static_cast<WORD>(GetDlgCtrlID(child)), c.id);
     wchar_t className[64];
     GetClassNameW(child, className, 64);
-    EXPECT_EQ(lstrcmpiW(className, c.className), 0) << "class";
+    EXPECT_EQ(lstrcmpiW(className, c.cls), 0) << "class";
     GetWindowTextW(child, text, 128);
     EXPECT_STREQ(text, c.text);
   }
-  EXPECT_EQ(index, kControlCount);
+  EXPECT_EQ(index, kOptionsTemplateControls);
   DestroyWindow(dialog);
 }
 
