@@ -26,7 +26,6 @@ void DropSpelling() {
   // dismisses whatever the row still shows.
   char16_t out[kEngineOutputUnits] = {};
   if (Engine.codeBuffer[0]) EngineHandleKey(kKeyEscape, out);
-  Engine.codeBuffer[0] = 0;
   EngineHandleKey(kKeyEscape, out);
 }
 
