@@ -53,3 +53,27 @@ bool FileBesideModule(const wchar_t* modulePath, const wchar_t* file, wchar_t* o
   wmemcpy(out + slash, file, name + 1);
   return true;
 }
+
+bool NextListItem(const wchar_t* list, size_t* at, wchar_t* out, size_t capacity) {
+  if (capacity == 0) return false;
+  out[0] = 0;
+  for (;;) {
+    size_t begin = *at;
+    while (list[begin] == L' ' || list[begin] == L'\t') ++begin;
+    if (list[begin] == 0) {
+      *at = begin;
+      return false;
+    }
+    size_t end = begin;
+    while (list[end] != 0 && list[end] != L',') ++end;
+    *at = list[end] == L',' ? end + 1 : end;
+    size_t last = end;
+    while (last > begin && (list[last - 1] == L' ' || list[last - 1] == L'\t')) --last;
+    if (last == begin) continue;  // an empty item
+    size_t units = last - begin;
+    if (units > capacity - 1) units = capacity - 1;
+    wmemcpy(out, list + begin, units);
+    out[units] = 0;
+    return true;
+  }
+}

@@ -30,3 +30,10 @@ bool UnquoteManagerPath(wchar_t* path, size_t units);
 // backslash), written to out, which holds capacity units. False, with out
 // empty, when modulePath has no folder or the result would not fit.
 bool FileBesideModule(const wchar_t* modulePath, const wchar_t* file, wchar_t* out, size_t capacity);
+
+// The next item of a comma-separated list (as a description's Component and
+// CabFiles values are) from list[*at] on, blanks around it dropped, written
+// to out, which holds capacity units; an item that does not fit is cut to
+// it. Empty items are skipped. *at moves past the item and its comma.
+// False, with out empty, when no item is left.
+bool NextListItem(const wchar_t* list, size_t* at, wchar_t* out, size_t capacity);

@@ -2,8 +2,8 @@
 // is installed and the device connected, then starts that software's
 // application manager with the installation description file that lies beside
 // Setup (Setup.ini for Setup.exe). Exit code 0, or 1 when the description
-// or the cabinet Teka.cab is not beside Setup, or the application manager
-// cannot be found or started.
+// is not beside Setup, a cabinet it names (Teka.cab, ARM\Teka.cab) is not
+// where it says, or the application manager cannot be found or started.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -22,18 +22,26 @@ const DWORD kModulePathLimit = kPathUnits - 1;  // the module path is at most 25
 const DWORD kManagerPathBytes = 260;          // 130 units, terminator included
 const wchar_t kManagerKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAppMgr.exe";
 
+// The cabinet a description that names none is missing.
 const wchar_t kCabinetName[] = L"Teka.cab";
+const wchar_t kManagerSection[] = L"CEAppManager";
+const size_t kListUnits = 1024;  // a Component or CabFiles list, terminator included
 
-// The installation needs both files beside Setup: without them the manager
-// would start and fail on the device side, or install nothing.
-// The message names the file: "未找到" and the file name, cut to the buffer.
-int ReportMissingFile(const wchar_t* path) {
-  const wchar_t* slash = wcsrchr(path, L'\\');
-  const wchar_t* name = slash != nullptr ? slash + 1 : path;
+// The installation needs the description and every cabinet it names: without
+// them the manager would start and fail on the device side, or install
+// nothing. The message names the file as the user finds it beside Setup:
+// "未找到" and the name (ARM\Teka.cab for a cabinet in a folder), cut to the
+// buffer.
+int ReportMissingFile(const wchar_t* name) {
   wchar_t text[kPathUnits + 4] = L"未找到";
   lstrcpynW(text + 3, name, kPathUnits);
   MessageBoxW(nullptr, text, L"错误", MB_ICONERROR);
   return 1;
+}
+
+const wchar_t* FileNameOf(const wchar_t* path) {
+  const wchar_t* slash = wcsrchr(path, L'\\');
+  return slash != nullptr ? slash + 1 : path;
 }
 
 bool FileThere(const wchar_t* path) {
@@ -70,6 +78,40 @@ bool NamesAFile(const wchar_t* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool FileThereBeside(const wchar_t* modulePath, const wchar_t* name) {
+  wchar_t path[kPathUnits] = {};
+  return FileBesideModule(modulePath, name, path, kPathUnits) && FileThere(path);
+}
+
+// Whether every cabinet the description names lies where it says, beside
+// Setup: the CabFiles of each component that its [CEAppManager] section
+// lists, for each processor one (Teka.cab for x86, ARM\Teka.cab for ARM),
+// of which the manager hands the device the one for its processor, which
+// Setup cannot know. False, with the first one missing in missing (or
+// Teka.cab when the description names none), otherwise.
+bool CabinetsThere(const wchar_t* description, const wchar_t* modulePath, wchar_t* missing, size_t units) {
+  wchar_t components[kListUnits] = {};
+  GetPrivateProfileStringW(kManagerSection, L"Component", L"", components, kListUnits, description);
+  int named = 0;
+  size_t atComponent = 0;
+  wchar_t component[kListUnits] = {};
+  while (NextListItem(components, &atComponent, component, kListUnits)) {
+    wchar_t cabinets[kListUnits] = {};
+    GetPrivateProfileStringW(component, L"CabFiles", L"", cabinets, kListUnits, description);
+    size_t atCabinet = 0;
+    wchar_t cabinet[kPathUnits] = {};
+    while (NextListItem(cabinets, &atCabinet, cabinet, kPathUnits)) {
+      ++named;
+      if (!FileThereBeside(modulePath, cabinet)) {
+        lstrcpynW(missing, cabinet, static_cast<int>(units));
+        return false;
+      }
+    }
+  }
+  if (named == 0) lstrcpynW(missing, kCabinetName, static_cast<int>(units));
+  return named > 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -88,10 +130,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The description path is the parameter without its quotes.
   wchar_t description[kPathUnits] = {};
   lstrcpynW(description, parameter + 1, lstrlenW(parameter) - 1);
-  if (!FileThere(description)) return ReportMissingFile(description);
-  wchar_t cabinet[kPathUnits] = {};
-  if (!FileBesideModule(modulePath, kCabinetName, cabinet, kPathUnits) || !FileThere(cabinet))
-    return ReportMissingFile(kCabinetName);
+  if (!FileThere(description)) return ReportMissingFile(FileNameOf(description));
+  wchar_t missingCabinet[kPathUnits] = {};
+  if (!CabinetsThere(description, modulePath, missingCabinet, kPathUnits)) return ReportMissingFile(missingCabinet);
 
   wchar_t managerPath[kManagerPathBytes / sizeof(wchar_t)] = {};
   if (!ReadManagerPath(managerPath)) return ReportMissingManager();

@@ -15,6 +15,8 @@ const std::wstring kManager = L"C:\\AppMgr\\CEAppMgr.exe";
 const wchar_t kManagerName[] = L"CEAppMgr.exe";
 const wchar_t kQuestion[] = L"安装前请确认:\r\n  1.已经安装了ActiveSync. \r\n  2.PDA连接到PC上. \r\n上述条件满足吗?";
 const wchar_t kMissingManager[] = L"请先安装Microsoft ActiveSync软件！";
+const std::vector<std::wstring> kShippedCabinets = {L"Teka.cab", L"ARM\\Teka.cab"};
+const std::wstring kShippedDescription = L"(the shipped Setup.ini)";
 
 // A path of exactly length characters on drive C ending in tail; no folder
 // name in it is longer than 200 characters.
@@ -49,19 +51,31 @@ class SetupTest : public ::testing::Test {
     ASSERT_TRUE(CopyTo(WinePath(TEKA_RECORDER_EXE), path));
   }
 
-  // Setup at path with its description (the same name, extension ini) and
-  // the cabinet Teka.cab beside it, unless told to leave one out.
-  static void PlaceSetup(const std::wstring& path, bool description = true, bool cabinet = true) {
+  // Setup at path with its description beside it (the same name, extension
+  // ini): the shipped Setup.ini unless description gives the text, none when
+  // it is empty; and beside Setup the cabinets named in cabinets (the
+  // shipped description names Teka.cab and ARM\\Teka.cab). Cabinets from an
+  // earlier placing are removed first.
+  static void PlaceSetup(const std::wstring& path, const std::vector<std::wstring>& cabinets = kShippedCabinets,
+                         const std::wstring& description = kShippedDescription) {
     ASSERT_TRUE(MakeFolders(Folder(path)));
     ASSERT_TRUE(CopyTo(WinePath(TEKA_SETUP_EXE), path));
     const std::wstring ini = path.substr(0, path.size() - 3) + L"ini";
-    const std::wstring cab = Folder(path) + L"\\Teka.cab";
     DeleteFileW(ini.c_str());
-    DeleteFileW(cab.c_str());
-    if (description) {
-      ASSERT_TRUE(WriteTextFile(ini, L"[CEAppManager]\r\n"));
+    for (const wchar_t* name : {L"Teka.cab", L"ARM\\Teka.cab", L"x86\\Teka.cab", L"ARM\\Teka.cab\\x"}) {
+      DeleteFileW((Folder(path) + L"\\" + name).c_str());
     }
-    if (cabinet) {
+    RemoveDirectoryW((Folder(path) + L"\\ARM\\Teka.cab").c_str());
+    if (description == kShippedDescription) {
+      std::string shipped = TEKA_SETUP_EXE;
+      shipped = shipped.substr(0, shipped.rfind('/')) + "/Setup.ini";
+      ASSERT_TRUE(CopyTo(WinePath(shipped.c_str()), ini));
+    } else if (!description.empty()) {
+      ASSERT_TRUE(WriteTextFile(ini, L"\xFEFF" + description));  // UTF-16, as its mark says
+    }
+    for (const std::wstring& name : cabinets) {
+      const std::wstring cab = Folder(path) + L"\\" + name;
+      ASSERT_TRUE(MakeFolders(Folder(cab)));
       ASSERT_TRUE(WriteTextFile(cab, L"MSCF"));
     }
   }
@@ -124,25 +138,46 @@ TEST_F(SetupTest, RenamedSetupInAFolderWithSpacesPassesItsOwnDescription) {
   ExpectManagerStarted(RunProgram(setup, {IDYES}, nullptr), kManager, L"C:\\Teka Setup Files\\Install.ini");
 }
 
-// Without its description or the cabinet beside it Setup starts nothing:
-// the manager would have nothing to install.
-TEST_F(SetupTest, ADescriptionOrCabinetMissingBesideSetupIsReported) {
+// Without its description, or without a cabinet the description names,
+// Setup starts nothing: the manager would have nothing to install, or fail
+// on the device side when the device is an ARM Pocket PC (ARM\\Teka.cab) or
+// an x86 one (Teka.cab).
+TEST_F(SetupTest, ADescriptionOrACabinetItNamesMissingBesideSetupIsReported) {
   RegisterManager(kManager);
+  const std::wstring twoComponents =
+      L"[CEAppManager]\r\nVersion = 1.0\r\nComponent = Teka, Extra\r\n\r\n[Teka]\r\nCabFiles = Teka.cab\r\n\r\n"
+      L"[Extra]\r\nCabFiles = x86\\Teka.cab\r\n";
   const struct {
     const char* what;
-    bool description;
-    bool cabinet;
-    const wchar_t* text;
+    std::vector<std::wstring> cabinets;
+    std::wstring description;
+    const wchar_t* text;  // null: the manager starts
   } cases[] = {
-      {"no Setup.ini", false, true, L"未找到Setup.ini"},
-      {"no Teka.cab", true, false, L"未找到Teka.cab"},
-      {"neither", false, false, L"未找到Setup.ini"},
+      {"both cabinets", kShippedCabinets, kShippedDescription, nullptr},
+      {"no Setup.ini", kShippedCabinets, L"", L"未找到Setup.ini"},
+      {"no Teka.cab", {L"ARM\\Teka.cab"}, kShippedDescription, L"未找到Teka.cab"},
+      {"no ARM\\Teka.cab", {L"Teka.cab"}, kShippedDescription, L"未找到ARM\\Teka.cab"},
+      {"ARM\\Teka.cab a folder", {L"Teka.cab", L"ARM\\Teka.cab\\x"}, kShippedDescription, L"未找到ARM\\Teka.cab"},
+      {"neither cabinet", {}, kShippedDescription, L"未找到Teka.cab"},
+      {"nothing", {}, L"", L"未找到Setup.ini"},
+      {"a description naming no cabinet", kShippedCabinets, L"[CEAppManager]\r\nComponent = Teka\r\n", L"未找到Teka.cab"},
+      {"a description naming no component", kShippedCabinets, L"[CEAppManager]\r\nVersion = 1.0\r\n", L"未找到Teka.cab"},
+      {"the second component's cabinet missing", {L"Teka.cab"}, twoComponents, L"未找到x86\\Teka.cab"},
+      {"both components' cabinets", {L"Teka.cab", L"x86\\Teka.cab"}, twoComponents, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    PlaceSetup(L"C:\\Setup\\Setup.exe", c.description, c.cabinet);
-    ExpectMissingManagerReported(RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr), c.text);
-    EXPECT_FALSE(FileExists(kManager + L".cmdline"));
+    PlaceSetup(L"C:\\Setup\\Setup.exe", c.cabinets, c.description);
+    ProgramRun run = RunProgram(L"C:\\Setup\\Setup.exe", {IDYES}, nullptr);
+    if (c.text == nullptr) {
+      ExpectManagerStarted(run, kManager, L"C:\\Setup\\Setup.ini");
+      WriteTextFile(kManager + L".release", L"");
+      EXPECT_TRUE(WaitNoProcess(kManagerName));
+      for (const wchar_t* ext : {L".cmdline", L".release", L".finished"}) DeleteFileW((kManager + ext).c_str());
+    } else {
+      ExpectMissingManagerReported(run, c.text);
+      EXPECT_FALSE(FileExists(kManager + L".cmdline"));
+    }
   }
 }
 
@@ -244,7 +279,8 @@ TEST_F(SetupTest, AModulePathTooLongForTheQuotedDescriptionIsRefused) {
   for (size_t length : {257u, 258u, 259u}) {
     SCOPED_TRACE(length);
     std::wstring setup = PathOfLength(length, L"\\Setup.exe");
-    PlaceSetup(setup);
+    // Only Teka.cab, whose path beside the longest Setup still fits.
+    PlaceSetup(setup, {L"Teka.cab"}, L"[CEAppManager]\r\nComponent = Teka\r\n[Teka]\r\nCabFiles = Teka.cab\r\n");
     ProgramRun run = RunProgram(setup, {IDYES}, nullptr);
     if (length == 257) {
       std::wstring description = setup.substr(0, setup.size() - 3) + L"ini";
@@ -339,6 +375,37 @@ TEST(ManagerPathTest, AQuotedPathLosesItsQuotes) {
   // A quote without its terminator within the buffer is not read past.
   wchar_t full[4] = {L'"', L'a', L'b', L'c'};
   EXPECT_FALSE(UnquoteManagerPath(full, 4));
+}
+
+TEST(ListItemTest, ItemsComeOneByOneWithoutTheirBlanks) {
+  const struct {
+    const wchar_t* list;
+    std::vector<std::wstring> items;
+  } cases[] = {
+      {L"Teka.cab,ARM\\Teka.cab", {L"Teka.cab", L"ARM\\Teka.cab"}},
+      {L"  Teka.cab ,\tARM\\Teka.cab\t", {L"Teka.cab", L"ARM\\Teka.cab"}},
+      {L"a,,b, ,", {L"a", L"b"}},
+      {L"My Cab.cab", {L"My Cab.cab"}},
+      {L"", {}},
+      {L" , ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::string(c.list, c.list + wcslen(c.list)));
+    std::vector<std::wstring> got;
+    size_t at = 0;
+    wchar_t item[32];
+    while (NextListItem(c.list, &at, item, 32)) got.push_back(item);
+    EXPECT_EQ(c.items, got);
+    EXPECT_EQ(L"", std::wstring(item));
+  }
+  // An item longer than the buffer is cut to it; the next one still comes.
+  size_t at = 0;
+  wchar_t item[4];
+  ASSERT_TRUE(NextListItem(L"abcdef,g", &at, item, 4));
+  EXPECT_EQ(L"abc", std::wstring(item));
+  ASSERT_TRUE(NextListItem(L"abcdef,g", &at, item, 4));
+  EXPECT_EQ(L"g", std::wstring(item));
+  EXPECT_FALSE(NextListItem(L"abcdef,g", &at, item, 4));
 }
 
 TEST(ManagerPathTest, FileBesideModuleFitsOrIsRefused) {
