@@ -185,4 +185,66 @@ TEST_F(ToolsTest, ARemovalThatCannotFinishLeavesTheRegistrationWhole) {
   EXPECT_TRUE(after == before);
 }
 
+// Another program of the device holds a key of the registration open (the
+// device refuses to delete an open key): the removal fails and puts back
+// what it had removed, so the registration stays whole; once the key is
+// closed the removal goes through. An open key above the class key holds
+// nothing back.
+TEST_F(ToolsTest, AKeyHeldOpenByAnotherProgramStopsTheRemovalUntilItIsClosed) {
+  const struct {
+    const char* what;
+    std::wstring held;
+    bool stops;
+  } cases[] = {
+      {"the server key", kClassKey + L"\\InProcServer32", true},
+      {"the class key", kClassKey, true},
+      {"CLSID, above it", L"CLSID", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0u, RunTool(RegTool(), L"注册输入法成功,\n可能需要重新启动").exitCode);
+    RegTree before;
+    ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &before));
+    HANDLE open = CreateEventW(nullptr, TRUE, FALSE, L"TekaToolsHolder-open");
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, L"TekaToolsHolder-go");
+    ResetEvent(open);
+    ResetEvent(go);
+    const std::wstring holder = WinePath(TEKA_KEY_HOLDER_EXE);
+    std::wstring line = L"HKCR\\" + c.held + L" TekaToolsHolder close";
+    std::vector<wchar_t> arguments(line.begin(), line.end());
+    arguments.push_back(0);
+    STARTUPINFOW start = {};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(holder.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
+                               &process));
+    HANDLE both[2] = {open, process.hProcess};
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForMultipleObjects(2, both, FALSE, 20000)) << "the key was not held open";
+    if (c.stops) {
+      ProgramRun run = RunTool(UnRegTool(), L"反注册失败");
+      EXPECT_EQ(kFailed, run.exitCode);
+      EXPECT_EQ(0, broadcasts);
+      RegTree after;
+      ASSERT_TRUE(ReadTree(HKEY_CLASSES_ROOT, kClassKey, &after));
+      EXPECT_TRUE(after == before);
+    } else {
+      ProgramRun run = RunTool(UnRegTool(), L"反注册成功");
+      EXPECT_EQ(0u, run.exitCode);
+      EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    }
+    SetEvent(go);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000));
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(open);
+    CloseHandle(go);
+    if (c.stops) {
+      ProgramRun run = RunTool(UnRegTool(), L"反注册成功");
+      EXPECT_EQ(0u, run.exitCode);
+      EXPECT_EQ(1, broadcasts);
+      EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+    }
+  }
+}
+
 }  // namespace

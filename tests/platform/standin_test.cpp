@@ -127,6 +127,153 @@ TEST(StandInTest, RegistryKeysOpenedWithoutAccessRightsCanBeWrittenAndRead) {
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_SUCCESS);
 }
 
+// Software\TekaStandIn with Sub (a value, and Leaf below it), SubMore and
+// Other below it.
+void MakeDeletionTree() {
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn");
+  for (const wchar_t* path : {L"Software\\TekaStandIn\\Sub\\Leaf", L"Software\\TekaStandIn\\SubMore",
+                              L"Software\\TekaStandIn\\Other"}) {
+    HKEY made = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(made);
+  }
+  HKEY sub = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub", 0, KEY_ALL_ACCESS, &sub), ERROR_SUCCESS);
+  const DWORD one = 1;
+  RegSetValueExW(sub, L"Value", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  RegCloseKey(sub);
+}
+
+bool KeyThere(const wchar_t* path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The whole of Sub as it was made: its value and Leaf.
+bool SubWhole() {
+  HKEY sub = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub", 0, KEY_READ, &sub) != ERROR_SUCCESS) return false;
+  DWORD value = 0, size = sizeof value;
+  const bool valued =
+      RegQueryValueExW(sub, L"Value", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+      value == 1;
+  RegCloseKey(sub);
+  return valued && KeyThere(L"Software\\TekaStandIn\\Sub\\Leaf");
+}
+
+// The device refuses to delete a key that is open, or that has an open key
+// below it (its deletion would take that one too); nothing of it goes. Keys
+// above it, beside it, or whose names only begin with its name do not hold
+// it. Once the key is closed, it can go.
+TEST(StandInTest, RegDeleteKeyRefusesAKeyThatIsOpenOrHasAnOpenKeyBelowIt) {
+  const struct {
+    const char* what;
+    const wchar_t* open;
+    bool create;  // opened by RegCreateKeyExW
+    bool refused;
+  } cases[] = {
+      {"the key itself", L"Software\\TekaStandIn\\Sub", false, true},
+      {"the key itself, created", L"Software\\TekaStandIn\\Sub", true, true},
+      {"the key by another spelling", L"SOFTWARE\\tekastandin\\SUB", false, true},
+      {"a key below it", L"Software\\TekaStandIn\\Sub\\Leaf", false, true},
+      {"a key below it, created", L"Software\\TekaStandIn\\Sub\\Leaf", true, true},
+      {"the key above it", L"Software\\TekaStandIn", false, false},
+      {"a key beside it", L"Software\\TekaStandIn\\Other", false, false},
+      {"a key whose name begins with its name", L"Software\\TekaStandIn\\SubMore", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeDeletionTree();
+    HKEY open = nullptr;
+    if (c.create) {
+      ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, c.open, 0, nullptr, 0, KEY_READ, nullptr, &open, nullptr),
+                ERROR_SUCCESS);
+    } else {
+      ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, c.open, 0, KEY_READ, &open), ERROR_SUCCESS);
+    }
+    const LONG deleted = RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub");
+    if (c.refused) {
+      EXPECT_EQ(deleted, ERROR_ACCESS_DENIED);
+      EXPECT_TRUE(SubWhole());
+    } else {
+      EXPECT_EQ(deleted, ERROR_SUCCESS);
+      EXPECT_FALSE(KeyThere(L"Software\\TekaStandIn\\Sub"));
+      EXPECT_TRUE(KeyThere(L"Software\\TekaStandIn\\SubMore"));
+    }
+    EXPECT_EQ(RegCloseKey(open), ERROR_SUCCESS);
+    if (c.refused) {
+      EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub"), ERROR_SUCCESS) << "after the close";
+      EXPECT_FALSE(KeyThere(L"Software\\TekaStandIn\\Sub"));
+    }
+  }
+  // Open twice, closed once: still open.
+  MakeDeletionTree();
+  HKEY first = nullptr, second = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub", 0, KEY_READ, &first), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub", 0, KEY_READ, &second), ERROR_SUCCESS);
+  RegCloseKey(first);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub"), ERROR_ACCESS_DENIED);
+  RegCloseKey(second);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub"), ERROR_SUCCESS);
+  // Deleted through an open parent's handle: the parent holds nothing below it.
+  MakeDeletionTree();
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\TekaStandIn", 0, KEY_ALL_ACCESS, &parent), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(parent, L"Sub"), ERROR_SUCCESS);
+  RegCloseKey(parent);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_SUCCESS);
+}
+
+// Starts registry_key_holder (beside this test) on HKEY_CURRENT_USER\key and
+// waits until it has the key open. False when it does not get there.
+bool StartHolder(const wchar_t* key, const wchar_t* events, const wchar_t* ending, PROCESS_INFORMATION* process) {
+  wchar_t own[MAX_PATH];
+  GetModuleFileNameW(nullptr, own, MAX_PATH);
+  std::wstring holder(own);
+  holder = holder.substr(0, holder.find_last_of(L"\\/") + 1) + L"registry_key_holder.exe";
+  std::wstring name = std::wstring(events) + L"-open";
+  HANDLE open = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  std::wstring line = std::wstring(key) + L" " + events + L" " + ending;
+  std::vector<wchar_t> arguments(line.begin(), line.end());
+  arguments.push_back(0);
+  const bool started =
+      CreateProcessW(holder.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, process);
+  HANDLE both[2] = {open, process->hProcess};
+  const bool opened = started && WaitForMultipleObjects(2, both, FALSE, 20000) == WAIT_OBJECT_0;
+  CloseHandle(open);
+  return opened;
+}
+
+void LetHolderGo(const wchar_t* events, PROCESS_INFORMATION* process) {
+  std::wstring name = std::wstring(events) + L"-go";
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  SetEvent(go);
+  EXPECT_EQ(WaitForSingleObject(process->hProcess, 20000), WAIT_OBJECT_0);
+  CloseHandle(go);
+  CloseHandle(process->hThread);
+  CloseHandle(process->hProcess);
+}
+
+// Open in another program counts as open: the deletion waits for its close,
+// or for its end (the device closes what an ended program left open).
+TEST(StandInTest, AKeyOpenInAnotherProcessCannotBeDeletedUntilItIsClosedOrTheProcessEnds) {
+  for (const wchar_t* ending : {L"close", L"keep"}) {
+    SCOPED_TRACE(testing::Message() << (ending[0] == L'c' ? "closed" : "left open at the end"));
+    MakeDeletionTree();
+    PROCESS_INFORMATION holder = {};
+    ASSERT_TRUE(StartHolder(L"Software\\TekaStandIn\\Sub\\Leaf", L"TekaStandInHolder", ending, &holder));
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub"), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(SubWhole());
+    LetHolderGo(L"TekaStandInHolder", &holder);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn\\Sub"), ERROR_SUCCESS);
+    EXPECT_FALSE(KeyThere(L"Software\\TekaStandIn\\Sub"));
+  }
+  EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\TekaStandIn"), ERROR_SUCCESS);
+}
+
 LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
