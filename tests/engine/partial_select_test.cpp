@@ -199,17 +199,17 @@ TEST_F(PartialSelectTest, DefaultDictionaryWomenAndHenzang) {
 }
 
 // Pages run on from the code's own candidates into the words of its parts
-// and back with "-": every page is the next slice of one list (nimen: two
-// words of its own, then the many characters read ni).
+// and back with "-": every page is the next slice of one list (shimen: two
+// words of its own, then the many characters read shi).
 TEST_F(PartialSelectTest, PagingAcrossTheOwnCandidatesIntoThePartsAndBack) {
   InstallDictionary(TEKA_DEFAULT_DICT);
-  std::vector<std::string> whole = TableTexts("nimen", true);
+  std::vector<std::string> whole = TableTexts("shimen", true);
   const size_t ownCount = whole.size();
-  for (const std::string& t : TableTexts("nime", false)) whole.push_back(t);
-  for (const std::string& t : TableTexts("ni", false)) whole.push_back(t);
+  for (const std::string& t : TableTexts("shime", false)) whole.push_back(t);
+  for (const std::string& t : TableTexts("shi", false)) whole.push_back(t);
   ASSERT_GT(whole.size(), size_t(3 * kPageLimit));
 
-  Type("nimen");
+  Type("shimen");
   std::vector<size_t> starts;
   size_t at = 0;
   for (int page = 0; page < 3; ++page) {
@@ -221,19 +221,19 @@ TEST_F(PartialSelectTest, PagingAcrossTheOwnCandidatesIntoThePartsAndBack) {
     starts.push_back(at);
     at += shown.size();
     EXPECT_TRUE(Press('=').consumed);
-    EXPECT_EQ(Composition(), "nimen");
+    EXPECT_EQ(Composition(), "shimen");
   }
-  EXPECT_GT(at, ownCount) << "the pages reached the words of ni";
+  EXPECT_GT(at, ownCount) << "the pages reached the words of shi";
   for (int page = 2; page >= 0; --page) {
     EXPECT_TRUE(Press('-').consumed);
     EXPECT_EQ(Candidates()[0], whole[starts[size_t(page)]]) << page;
   }
-  // A digit on a later page picks from that page: a word of ni keeps men.
+  // A digit on a later page picks from that page: a word of shi keeps men.
   Press('=');
   Press('=');
   std::vector<std::string> third = Candidates();
   ASSERT_FALSE(third.empty());
-  ASSERT_GE(starts[2], ownCount) << "the third page holds words of ni only";
+  ASSERT_GE(starts[2], ownCount) << "the third page holds words of shi only";
   EXPECT_EQ(Press('1').committed, third[0]);
   EXPECT_EQ(Composition(), "men");
 }

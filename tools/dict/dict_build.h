@@ -74,6 +74,7 @@ struct Attestation {
   size_t fragments = 0;     // a word and a particle, measure word or adverb, one source only
   size_t misspellings = 0;  // one source only, one character off a far commoner homophone
   size_t variants = 0;      // the reference names it only a variant or error of another text
+  size_t variantForms = 0;  // put after the standard form of the same reading (帐号 after 账号)
   size_t readings = 0;      // readings dropped: a syllable its character is never read with
   size_t unreadable = 0;    // texts left without any reading
   size_t fromReference = 0; // texts that only the reference dictionary attests, kept at a modest weight
@@ -106,7 +107,7 @@ struct VocabularyWord {
   std::string gbk;
   std::vector<std::string> syllables;  // canonical toneless
   double freq;                         // on the combined scale (per million)
-  bool fromReference = false;          // attested by the reference dictionary alone
+  bool fromReference = false;          // attested by the reference dictionary alone, unknown to the corpus
 };
 
 // A character under one of its readings.
@@ -134,6 +135,13 @@ struct Vocabulary {
 // left out. Every GBK character with a reading is kept.
 Vocabulary CollectVocabulary(const SourceSet& sources);
 
+// True when the sources know the UTF-8 text only as a name: the corpus tags
+// it as a person's or place's name (nr, nrt, nrfg, ns), or the reference
+// names a person or a place, and
+// the reference has no common word of it (金城武, 布什, 莱索托; not 中国,
+// which the reference has as "China", nor 微信).
+bool IsNameOnly(const std::string& utf8, const SourceSet& sources);
+
 // Every text's readings: the words' readings and every reading of each
 // character (GBK text -> syllables, one per character).
 std::map<std::string, std::vector<std::vector<std::string>>> TextReadingsOf(const Vocabulary& vocabulary);
@@ -149,8 +157,9 @@ struct Entry {
   // Of initials: each letter is the whole initial of its syllable (s for
   // san, not for shan).
   bool exactInitials = false;
-  // A word only the reference dictionary attests: rare by its modest
-  // frequency, but kept in place among its code's first entries.
+  // A word only the reference dictionary attests and the corpus does not
+  // list at all: rare by its modest frequency, but kept in place among its
+  // code's first entries unless a completion far outweighs the code.
   bool fromReference = false;
 };
 

@@ -238,6 +238,18 @@ bool IsVariantDefinition(const std::string& d) {
   return d.compare(at, 10, "erroneous ") == 0 || d.compare(at, 15, "misspelling of ") == 0;
 }
 
+// The simplified text a variant definition names ("variant of 賬|账[zhang4]"
+// gives 账, "variant of 好像[hao3 xiang4]" 好像); empty when none.
+std::string VariantTarget(const std::string& d) {
+  size_t v = d.find("variant of ");
+  if (v == std::string::npos) return std::string();
+  size_t start = v + 11, end = d.find_first_of("[ ,;)", start);
+  std::string target = d.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  size_t bar = target.find('|');
+  if (bar != std::string::npos) target = target.substr(bar + 1);
+  return target;
+}
+
 // True when every character of the UTF-8 text is a CJK ideograph (U+3400
 // to U+9FFF).
 bool AllIdeographs(const std::string& text) {
@@ -433,17 +445,26 @@ std::map<std::string, ReferenceWord> ReadReferenceDictionary(const std::string& 
     for (const nlohmann::json& d : e[3])
       if (d.is_string()) definitions.push_back(d.get<std::string>());
     bool variant = !definitions.empty(), nameLike = false;
+    std::vector<std::string> targets;
     for (const std::string& d : definitions) {
-      variant = variant && IsVariantDefinition(d);
+      bool isVariant = IsVariantDefinition(d);
+      variant = variant && isVariant;
       nameLike = nameLike || IsNameDefinition(d);
+      std::string target = isVariant ? VariantTarget(d) : std::string();
+      if (target != simplified && AllIdeographs(target)) targets.push_back(target);
     }
     ReferenceWord& w = words[simplified];
+    for (const std::string& t : targets)
+      if (std::find(w.variantOf.begin(), w.variantOf.end(), t) == w.variantOf.end()) w.variantOf.push_back(t);
+    for (const std::string& d : definitions)
+      if (std::find(w.definitions.begin(), w.definitions.end(), d) == w.definitions.end()) w.definitions.push_back(d);
     if (std::find(w.readings.begin(), w.readings.end(), syllables) == w.readings.end()) w.readings.push_back(syllables);
     // A capital letter begins the reading of a proper name (Wei1 xin4 微信,
     // Wang2 Hong2 wen2 王洪文): a word of everyday use unless a definition
     // names a person or a place.
     bool proper = !reading.empty() && reading[0] >= 'A' && reading[0] <= 'Z';
     if (!proper || !nameLike) w.common = true;
+    if (proper && nameLike) w.name = true;
     w.variant = w.variant && variant;
   }
   return words;

@@ -57,6 +57,11 @@ struct ReferenceWord {
   std::vector<std::vector<std::string>> readings;  // canonical toneless syllables, one per character
   bool common = false;   // some entry is a common word (its reading in lower case), not only a name
   bool variant = true;   // every entry only names it a variant or an erroneous form of another text
+  bool name = false;     // some entry is the proper name of a person or a place
+  // The simplified texts that some definition names it a variant of (帐:
+  // "variant of 賬|账[zhang4]" gives 账), each once.
+  std::vector<std::string> variantOf;
+  std::vector<std::string> definitions;  // of all its entries, each once
 };
 
 // cc-cedict's data/all.js: `export default {"all":[[traditional, simplified,

@@ -51,6 +51,24 @@ const double kRareCharShare = 0.1;
 // The use of a character in no word kept, per million.
 const double kAbsentCharUse = 0.01;
 
+// True for a character of GB 2312's common level (lead bytes B0 to D7,
+// trail bytes from A1; GBK's additions share those lead bytes with lower
+// trail bytes: 肏 is C3 48).
+bool CommonLevel(const std::string& gbk) {
+  if (gbk.size() != 2) return false;
+  unsigned char lead = static_cast<unsigned char>(gbk[0]), trail = static_cast<unsigned char>(gbk[1]);
+  return lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1;
+}
+
+// True when every character of the GBK text a that differs from the one at
+// the same place in b is of GB 2312's common level.
+bool CommonLevelWhereDiffering(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i + 1 < a.size(); i += 2)
+    if (a.compare(i, 2, b, i, 2) != 0 && !CommonLevel(a.substr(i, 2))) return false;
+  return true;
+}
+
 // A value's share of its source, per million; a source of total 0 is absent.
 double Share(double value, double total) { return total > 0 ? value / total * 1e6 : 0; }
 
@@ -90,6 +108,13 @@ const double kNameCount = 1000;
 // this many times as frequent, attested by two sources, is a misspelling of
 // it (时侯 for 时候, 名子 for 名字).
 const double kMisspellingRatio = 50;
+// A word in a variant form keeps at most this share of the frequency of its
+// standard form, when the sources use the standard form at least
+// kStandardFormRatio times as often: using it far less, they prefer the
+// variant (账号 1065 and 帐号 7980 in the weights, 103 and 39 in the corpus:
+// 账号 has 0.36 of the frequency of 帐号).
+const double kVariantFormShare = 0.5;
+const double kStandardFormRatio = 1.0 / 3;
 // A word that only the reference dictionary attests enters at this share of
 // the frequency of a word that neither counted source has: below every word
 // that one of them attests, so it never comes before an established word of
@@ -102,11 +127,18 @@ const double kReferenceShare = 0.5;
 const double kCommonNameCount = 10000;
 const double kCommonNameWeightShare = 50;
 const double kLesserNameShare = 0.1;
+// At most this frequency (per million): below the table writer's rare
+// spellings (0.5), so that a lesser name waits behind the completions of its
+// code like them (布什 off the first page of bushi).
+const double kLesserNameMost = 0.4;
 
 // Part-of-speech tags of names: people, places, organisations, other proper names.
 bool IsNameTag(const std::string& tag) {
   return tag == "nr" || tag == "nrt" || tag == "nrfg" || tag == "ns" || tag == "nt" || tag == "nz";
 }
+
+// Tags of the names of people and places.
+bool IsPersonOrPlaceTag(const std::string& tag) { return tag == "nr" || tag == "nrt" || tag == "nrfg" || tag == "ns"; }
 
 bool InList(const char* const* list, const std::string& c) {
   for (; *list != nullptr; ++list)
@@ -176,7 +208,24 @@ struct Candidate {
   bool fromReference;
 };
 
+// The corpus's tag of a text, where the corpus counts it: the words it lists
+// with a placeholder count (2 or 3) carry tags of no meaning (修改器,
+// 连接池 and 加密狗 are tagged as names of people).
+const double kPlaceholderCount = 3;
+std::string CountedTag(const SourceSet& sources, const std::string& utf8) {
+  auto tag = sources.tags.find(utf8);
+  if (tag == sources.tags.end()) return std::string();
+  auto count = sources.counts.find(utf8);
+  return count != sources.counts.end() && count->second > kPlaceholderCount ? tag->second : std::string();
+}
+
 }  // namespace
+
+bool IsNameOnly(const std::string& utf8, const SourceSet& sources) {
+  auto ref = sources.reference.find(utf8);
+  if (ref != sources.reference.end() && ref->second.common) return false;
+  return IsPersonOrPlaceTag(CountedTag(sources, utf8)) || (ref != sources.reference.end() && ref->second.name);
+}
 
 Vocabulary CollectVocabulary(const SourceSet& sources) {
   Vocabulary v;
@@ -299,8 +348,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     // yuancheng, 西安市 after 县市 under xianshi).
     bool lesserName = false;
     if (!referenced && e.count < kCommonNameCount && Share(MaxWeight(e.weighted), weightTotal) < kCommonNameWeightShare) {
-      auto tag = sources.tags.find(we.first);
-      lesserName = tag != sources.tags.end() && IsNameTag(tag->second);
+      lesserName = IsNameTag(CountedTag(sources, we.first)) || (e.reference != nullptr && e.reference->name);
     }
     // The weighted readings, each by its own weight; the list's reading (the
     // one the word has in context) too, where the weights lack it; the
@@ -312,7 +360,11 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       offered.push_back(PhraseReading{e.listReading, 0});
     if (offered.empty() && e.reference != nullptr)
       for (const auto& r : e.reference->readings) offered.push_back(PhraseReading{r, 0});
-    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted};
+    // A word of the reference alone that the corpus lists with a count too
+    // small to attest it (敛迹 9, 暗转 2) is known to be rare: it is not kept
+    // in place among its code's first entries as a word the corpus does not
+    // know at all may be (微信).
+    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted && e.count <= 0};
     for (const PhraseReading& r : offered) {
       if (!readable(we.first, r.syllables)) {
         ++at.readings;
@@ -321,7 +373,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       c.readings.push_back(r);
       double f = Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal);
       if (!counted && !weighted) f *= kReferenceShare;
-      if (lesserName) f *= kLesserNameShare;
+      if (lesserName) f = std::min(f * kLesserNameShare, kLesserNameMost);
       c.freqs.push_back(f);
     }
     if (c.readings.empty()) {
@@ -362,6 +414,57 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
         }
       }
     }
+  }
+  // Standard forms: a word that the reference names a variant of another
+  // word, or that is written with a character the reference names a variant
+  // of another of GB 2312's common level (帐 of 账) and means what the word
+  // in the other character
+  // means (a definition of both the same: 帐号 and 账号 "account number;
+  // account; username", where 化开 and 花开 differ), comes after that
+  // standard form of the same reading when the sources use it at least
+  // kStandardFormRatio as often.
+  std::unordered_map<std::string, size_t> byText;
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (!misspelt[i]) byText[candidates[i].text] = i;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (misspelt[i]) continue;
+    Candidate& t = candidates[i];
+    std::vector<std::string> forms;
+    auto own = sources.reference.find(t.text);
+    if (own != sources.reference.end()) forms = own->second.variantOf;
+    std::string standard;
+    bool changed = false;
+    for (const std::string& c : Utf8Chars(t.text)) {
+      auto r = sources.reference.find(c);
+      std::string standardGbk;
+      if (r != sources.reference.end() && r->second.variantOf.size() == 1 && Utf8Chars(r->second.variantOf[0]).size() == 1 &&
+          Utf8ToGbk(r->second.variantOf[0], &standardGbk) && CommonLevel(standardGbk)) {
+        standard += r->second.variantOf[0];
+        changed = true;
+      } else {
+        standard += c;
+      }
+    }
+    auto other = sources.reference.find(standard);
+    if (changed && own != sources.reference.end() && other != sources.reference.end() &&
+        std::any_of(own->second.definitions.begin(), own->second.definitions.end(), [&other](const std::string& d) {
+          return std::find(other->second.definitions.begin(), other->second.definitions.end(), d) != other->second.definitions.end();
+        }))
+      forms.push_back(standard);
+    bool demoted = false;
+    for (const std::string& form : forms) {
+      auto j = byText.find(form);
+      if (j == byText.end() || j->second == i || !CommonLevelWhereDiffering(candidates[j->second].gbk, t.gbk)) continue;
+      const Candidate& u = candidates[j->second];
+      for (size_t k = 0; k < t.readings.size(); ++k)
+        for (size_t m = 0; m < u.readings.size(); ++m)
+          if (u.readings[m].syllables == t.readings[k].syllables && u.freqs[m] >= kStandardFormRatio * t.freqs[k] &&
+              t.freqs[k] > kVariantFormShare * u.freqs[m]) {
+            t.freqs[k] = kVariantFormShare * u.freqs[m];
+            demoted = true;
+          }
+    }
+    at.variantForms += demoted;
   }
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (misspelt[i]) {
@@ -441,8 +544,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     double share = HasOtherSimplifiedForm(c) || variant ? kTraditionalShare : 1;
     // A character outside the common level of GB 2312 that the corpus
     // seldom counts alone is rare, whatever its typing weight (叻 under le).
-    unsigned char lead = static_cast<unsigned char>(gbk[0]);
-    bool common = lead >= 0xB0 && lead <= 0xD7;
+    bool common = CommonLevel(gbk);
     if (!common && count < kRareCharCount) share *= kRareCharShare;
     size_t best = 0;
     double sum = 0;

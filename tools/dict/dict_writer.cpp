@@ -16,8 +16,11 @@ namespace {
 // Spellings rarer than this (per million, one use in two million) are
 // written after their code's abbreviations and first longer completions:
 // under hen the user is better served by 很多 than by 拫, under a by 爱 than
-// by 锕. They move behind no more completions than four pages hold, so they
-// stay within reach.
+// by 锕. They follow the completion branch that brings the completions
+// written before them past four pages, so they stay within reach but off
+// the first page (骰 and 钭 after the whole branch of touzi under tou), and
+// a code's first spelling waits so too when it is rare and the code has
+// completions (暗转 after 安装 under anzhuan).
 const double kRareFreq = 0.5;
 const size_t kRareDelayLines = 44;
 
@@ -26,8 +29,15 @@ const size_t kRareDelayLines = 44;
 // (a page of words of two characters), stays in place: spelled in full, it
 // is what the letters ask for (微信, fifth under weixin, before the
 // completions of weixing). More would push the completions a typist is
-// heading for off the page.
+// heading for off the page. When a completion of its code is more than
+// kKeptCompletionRatio times as frequent as the code's first word, the
+// letters are most likely on their way to that: the word follows the first
+// completion branch instead (文件, 25 times as frequent as 文集, stays on
+// the first page of wenj and wenji, 吻技 after the branch of wenjian; 卫星
+// is 7 times as frequent as 威信, so 微信 stays in place; 学霸, the first
+// word of xueba, follows the branch of xuebao).
 const size_t kRareWordsKept = 5;
+const double kKeptCompletionRatio = 10;
 
 }  // namespace
 
@@ -64,11 +74,23 @@ void TableWriter::WriteBranch(size_t lo, size_t hi, size_t depth) {
   size_t i = lo;
   std::vector<size_t> rare;  // the code's rare spellings, kept for after its completions
   bool referenceKept = false;  // one word of the reference kept in place at most
+  size_t own = lo;
+  while (own < hi && entries_[own].code.size() == depth) ++own;
+  bool completions = own < hi;
+  double bestCompletion = 0;
+  for (size_t c = own; c < hi; ++c) bestCompletion = std::max(bestCompletion, entries_[c].freq);
+  bool outweighed = bestCompletion > kKeptCompletionRatio * entries_[lo].freq;
+  std::vector<size_t> afterFirst;  // the word of the reference, when a completion outweighs its code
   for (; i < hi && entries_[i].code.size() == depth; ++i) {
     bool keep = entries_[i].fromReference && i - lo < kRareWordsKept && !referenceKept;
     referenceKept = referenceKept || keep;
-    // The commonest spelling always stays first.
-    if (i > lo && !entries_[i].abbreviation && entries_[i].freq < kRareFreq && !keep)
+    if (keep && outweighed) {
+      afterFirst.push_back(i);
+      continue;
+    }
+    // The commonest spelling stays first, unless it is rare and the code has
+    // completions.
+    if ((i > lo || (completions && depth > 1)) && !entries_[i].abbreviation && entries_[i].freq < kRareFreq && !keep)
       rare.push_back(i);
     else
       Line(entries_[i].code, entries_[i].gbk);
@@ -101,12 +123,15 @@ void TableWriter::WriteBranch(size_t lo, size_t hi, size_t depth) {
   bool rareWritten = rare.empty();
   for (const Child& child : children) {
     passed += child.hi - child.lo;
+    WriteBranch(child.lo, child.hi, depth + 1);
+    for (size_t r : afterFirst) Line(entries_[r].code, entries_[r].gbk);
+    afterFirst.clear();
     if (!rareWritten && passed > kRareDelayLines) {
       for (size_t r : rare) Line(entries_[r].code, entries_[r].gbk);
       rareWritten = true;
     }
-    WriteBranch(child.lo, child.hi, depth + 1);
   }
+  for (size_t r : afterFirst) Line(entries_[r].code, entries_[r].gbk);  // no completion after all
   if (!rareWritten)
     for (size_t r : rare) Line(entries_[r].code, entries_[r].gbk);
   if (depth >= 2) WriteAssociations(prefix);  // after every completion of the code

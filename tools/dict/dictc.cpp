@@ -164,7 +164,8 @@ int Build(int argc, char** argv) {
   const dict::Attestation& at = result.attestation;
   std::cout << "dictc: texts left out: " << at.variants << " variants, " << at.names << " rare names, " << at.fragments << " fragments, "
             << at.misspellings << " misspellings, " << at.unreadable << " without a reading (" << at.readings
-            << " readings dropped); " << at.fromReference << " attested by the reference alone\n";
+            << " readings dropped); " << at.fromReference << " attested by the reference alone; " << at.variantForms
+            << " after their standard form\n";
   return 0;
 }
 

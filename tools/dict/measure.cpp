@@ -3,7 +3,7 @@
 //
 //   measure --sources DIR [--weights FILE] [--counts FILE] [--catalogues DIR]
 //           [--abbreviations-per-code N] [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths]
-//           [--sentences-only] [--most-typed N]
+//           [--sentences-only] [--most-typed N] [--default-only] [--word-costs FILE]
 //
 // The text is the Chinese of a fixed set of zh_CN message catalogues, split
 // into words by longest match against the dictionary. Each word is typed
@@ -24,7 +24,10 @@
 // to 12 characters typed as one unbroken spelling, sentence assembly off and
 // on (--sentences-only measures only that).
 // --most-typed N prints the first page of the N codes the typist types most
-// in full pinyin.
+// in full pinyin. --default-only measures the default dictionary alone;
+// --word-costs FILE writes the full-pinyin typist's keys for each word to
+// FILE.this (and, with --compare, FILE.compared), the word-by-word typist's
+// with initials to FILE.this-initials (FILE.compared-initials).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,7 @@
 #include "tools/dict/dict_output.h"
 #include "tools/dict/dict_sources.h"
 #include "tools/dict/dict_text.h"
+#include "tools/dict/first_pages.h"
 #include "tools/dict/measure_support.h"
 #include "tools/dict/partial_typist.h"
 #include "tools/dict/sentence_typist.h"
@@ -74,7 +78,6 @@ void SetSentence(uint32_t on) { SetStoredOption(u"Sentence", on); }
 
 const char kDefaultWeights[] = "/usr/share/rime-data/pinyin_simp.dict.yaml";
 const char kDefaultCounts[] = "/usr/lib/python3/dist-packages/jieba/dict.txt";
-const char kDefaultCatalogues[] = "/usr/share/locale/zh_CN/LC_MESSAGES";
 
 // Everyday codes whose first candidates the report lists.
 const char* const kTopCodes[] = {"de",     "shi",   "wo",     "ni",     "ta",    "zai",     "you",    "le",    "zhongguo", "women",
@@ -95,8 +98,27 @@ bool InstallDictionary(const std::string& root, const std::string& table, const 
 
 // Types the text against the dictionary installed on the device and prints a
 // row; with withPartial also the whole runs with partial selection.
+// --word-costs FILE: where the full-pinyin typist's keys for each word go.
+std::string WordCosts;
+
+// Writes how each word was typed, one line each: the word, the times it was
+// typed whole or as a piece, its keys, pages turned and place on the page
+// (-1: not found), for comparing two dictionaries word by word.
+void WriteWordCosts(const std::string& path, const measure::Measure& m) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& o : m.outcomes()) {
+    icu::UnicodeString u(reinterpret_cast<const UChar*>(o.first.data()), int32_t(o.first.size()));
+    std::string utf8;
+    u.toUTF8String(utf8);
+    auto times = m.typed().find(o.first);
+    out << utf8 << '\t' << (times != m.typed().end() ? times->second : 0) << '\t' << o.second.keys << '\t' << o.second.pages << '\t'
+        << o.second.index << '\n';
+  }
+  if (!out) std::cerr << "measure: cannot write " << path << "\n";
+}
+
 void MeasureInstalled(const char* name, const std::vector<std::u16string>& runs, const measure::WordMap& words, bool initials, bool withPartial,
-                      size_t entries, size_t largest) {
+                      size_t entries, size_t largest, const std::string& costs = std::string()) {
   LoadEngineModule();
   OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
   // The word-by-word typist takes each word as its own code's candidate.
@@ -104,6 +126,7 @@ void MeasureInstalled(const char* name, const std::vector<std::u16string>& runs,
   measure::Tally t;
   measure::Measure m(words, initials);
   for (const std::u16string& run : runs) m.TypeRun(run, &t);
+  if (!costs.empty()) WriteWordCosts(costs, m);
   measure::PartialTally partial[2];
   if (withPartial) {
     SetPartialSelect(1);
@@ -185,41 +208,34 @@ void PrintTop(const char* title) {
   CodeTable.Close();
 }
 
+// --default-only: only the default dictionary (the frequency trie with
+// initials) is measured.
+bool DefaultOnly = false;
+
 // --most-typed N: how many of the codes the typist types most to print
 // with their first page (0: none).
 int MostTyped = 0;
 
 // The first page of the codes typed most often in full pinyin over the runs
 // (split by longest match against the words, as the typist splits them), for
-// reading: the default dictionary must be installed.
-void PrintMostTyped(const std::vector<std::u16string>& runs, const measure::WordMap& words, int n) {
-  size_t longest = 1;
-  for (const auto& w : words) longest = std::max(longest, w.first.size());
-  std::map<std::string, long> typed;
-  for (const std::u16string& run : runs)
-    for (size_t i = 0; i < run.size();) {
-      size_t len = std::min(longest, run.size() - i);
-      while (len > 1 && !words.count(run.substr(i, len))) --len;
-      auto w = words.find(run.substr(i, len));
-      if (w != words.end()) ++typed[w->second.code];
-      i += len;
-    }
-  std::vector<std::pair<long, std::string>> order;
-  for (const auto& t : typed) order.push_back({-t.second, t.first});
-  std::sort(order.begin(), order.end());
+// reading, with the names among them marked and counted: the default
+// dictionary must be installed.
+void PrintMostTyped(const std::vector<std::u16string>& runs, const measure::WordMap& words, const dict::SourceSet& sources, int n) {
+  std::vector<std::pair<std::string, long>> codes = measure::MostTypedCodes(runs, words, size_t(n));
   LoadEngineModule();
   OpenCodeTableFiles(u"\\Windows\\Total_MB.txt");
-  std::printf("first page of the %d codes typed most:\n", n);
-  for (size_t i = 0; i < order.size() && int(i) < n; ++i) {
-    std::printf("  %-14s %6ld ", order[i].second.c_str(), -order[i].first);
-    for (const std::u16string& c : measure::FirstCandidates(order[i].second, 10)) {
-      icu::UnicodeString u(reinterpret_cast<const UChar*>(c.data()), int32_t(c.size()));
-      std::string utf8;
-      u.toUTF8String(utf8);
-      std::printf(" %s", utf8.c_str());
+  std::printf("first page of the %d codes typed most (* the sources know it only as a name):\n", n);
+  size_t names = 0;
+  for (const auto& code : codes) {
+    std::printf("  %-14s %6ld ", code.first.c_str(), code.second);
+    for (const std::string& c : measure::FirstPage(code.first)) {
+      bool name = dict::Utf8Chars(c).size() >= 2 && dict::IsNameOnly(c, sources);
+      names += name;
+      std::printf(" %s%s", c.c_str(), name ? "*" : "");
     }
     std::printf("\n");
   }
+  std::printf("%zu names on those first pages\n", names);
   UnloadEngineModule();
   CodeTable.Close();
 }
@@ -232,14 +248,9 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
   src.weights = dict::ReadReadingWeights(weights, &src.phrases);
   if (counts != "none") src.counts = dict::ReadCorpusCounts(counts, &src.tags);
   src.reference = dict::ReadReferenceDictionary(sources + "/cc-cedict/package/data/all.js");
-  std::vector<std::u16string> runs;
+  std::vector<std::u16string> runs = measure::CatalogueRuns(catalogues);
   long totalChars = 0;
-  for (const char* name : measure::kCatalogues)
-    for (const std::string& text : measure::ReadMoTranslations(catalogues + "/" + name + ".mo"))
-      for (const std::u16string& run : measure::ChineseRuns(measure::U16(text))) {
-        runs.push_back(run);
-        totalChars += long(run.size());
-      }
+  for (const std::u16string& run : runs) totalChars += long(run.size());
 
   char rootTemplate[] = "/tmp/teka-measure.XXXXXX";
   if (mkdtemp(rootTemplate) == nullptr) throw std::runtime_error("cannot make a device folder");
@@ -277,7 +288,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
   // frequent entry: the same for every variant.
   measure::WordMap words;
   for (const Variant& v : variants) {
-    if (sentencesOnly && !(v.layout == dict::Layout::kFrequencyTrie && v.abbreviations)) continue;
+    if ((sentencesOnly || DefaultOnly) && !(v.layout == dict::Layout::kFrequencyTrie && v.abbreviations)) continue;
     dict::BuildOptions options;
     options.layout = v.layout;
     options.abbreviations = v.abbreviations;
@@ -285,37 +296,23 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
     options.abbreviatedWords = abbreviatedWords;
     options.keepListing = words.empty() || (v.layout == dict::Layout::kFrequencyTrie && v.abbreviations);
     dict::BuildResult built = dict::BuildDictionary(src, options);
-    if (words.empty()) {
-      std::map<std::u16string, double> best;
-      for (const dict::ListedEntry& e : built.listing) {
-        std::string utf8;
-        if (e.abbreviation || !dict::GbkToUtf8(e.gbk, &utf8)) continue;
-        std::u16string text = measure::U16(utf8);
-        auto b = best.find(text);
-        if (b != best.end() && b->second >= e.freq) continue;
-        best[text] = e.freq;
-        measure::WordInfo info{e.code, e.code.substr(0, 1)};
-        auto sy = syllables.find(e.gbk);
-        if (text.size() > 1 && sy != syllables.end()) {
-          info.initials.clear();
-          for (const std::string& s : sy->second) info.initials += s[0];
-        }
-        words[text] = info;
-      }
-    }
+    if (words.empty()) words = measure::WordsOfListing(built.listing, syllables);
     CodeTable.Close();
     if (!InstallDictionary(root, built.table, built.prefixIndex, built.assocIndex)) return 1;
     if (sentencesOnly) {
       MeasureSentences(root, built.listing, runs, words);
       continue;
     }
-    MeasureInstalled(v.name, runs, words, v.abbreviations, v.layout == dict::Layout::kFrequencyTrie, built.entries, built.largestBlockBytes);
+    bool isDefault = v.layout == dict::Layout::kFrequencyTrie && v.abbreviations;
+    MeasureInstalled(v.name, runs, words, v.abbreviations, v.layout == dict::Layout::kFrequencyTrie, built.entries, built.largestBlockBytes,
+                     WordCosts.empty() || !isDefault ? std::string() : WordCosts + ".this-initials");
     if (v.layout == dict::Layout::kFrequencyTrie && v.abbreviations) {
       // The default dictionary, typed in full pinyin only.
-      MeasureInstalled("frequency trie + initials, full only", runs, words, false, false, built.entries, built.largestBlockBytes);
+      MeasureInstalled("frequency trie + initials, full only", runs, words, false, false, built.entries, built.largestBlockBytes,
+                       WordCosts.empty() ? WordCosts : WordCosts + ".this");
       MeasureSentences(root, built.listing, runs, words);
       if (top) PrintTop("this build");
-      if (MostTyped > 0) PrintMostTyped(runs, words, MostTyped);
+      if (MostTyped > 0) PrintMostTyped(runs, words, src, MostTyped);
     }
   }
   if (!compare.empty()) {
@@ -326,8 +323,8 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
       return 1;
     size_t lines = size_t(std::count(table.begin(), table.end(), '\n'));
     std::printf("%s:\n", compare.c_str());
-    MeasureInstalled("  with initials", runs, words, true, true, lines, 0);
-    MeasureInstalled("  full only", runs, words, false, false, lines, 0);
+    MeasureInstalled("  with initials", runs, words, true, true, lines, 0, WordCosts.empty() ? WordCosts : WordCosts + ".compared-initials");
+    MeasureInstalled("  full only", runs, words, false, false, lines, 0, WordCosts.empty() ? WordCosts : WordCosts + ".compared");
     if (top) PrintTop(compare.c_str());
   }
   ActiveConverter = nullptr;
@@ -339,7 +336,7 @@ int Run(const std::string& sources, const std::string& weights, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string sources, weights = kDefaultWeights, counts = kDefaultCounts, catalogues = kDefaultCatalogues, compare;
+  std::string sources, weights = kDefaultWeights, counts = kDefaultCounts, catalogues = measure::kCatalogueFolder, compare;
   int perCode = dict::BuildOptions().abbreviationsPerCode;
   int abbreviatedWords = dict::BuildOptions().abbreviatedWords;
   bool top = false;
@@ -352,8 +349,8 @@ int main(int argc, char** argv) {
       (a == "--top" ? top : fixedWidths) = true;
       continue;
     }
-    if (a == "--sentences-only") {
-      sentencesOnly = true;
+    if (a == "--sentences-only" || a == "--default-only") {
+      (a == "--sentences-only" ? sentencesOnly : DefaultOnly) = true;
       continue;
     }
     if (i + 1 >= argc) {
@@ -369,12 +366,13 @@ int main(int argc, char** argv) {
     else if (a == "--abbreviations-per-code") perCode = std::atoi(value.c_str());
     else if (a == "--abbreviated-words") abbreviatedWords = std::atoi(value.c_str());
     else if (a == "--most-typed") ok = (MostTyped = std::atoi(value.c_str())) > 0;
+    else if (a == "--word-costs") WordCosts = value;
     else ok = false;
   }
   if (!ok || sources.empty() || perCode < 1 || abbreviatedWords < 1) {
     std::cerr << "usage: measure --sources DIR [--weights FILE] [--counts FILE|none] [--catalogues DIR] [--abbreviations-per-code N]\n"
                  "               [--abbreviated-words N] [--compare DIR] [--top] [--fixed-widths] [--sentences-only]\n"
-                 "               [--most-typed N]\n";
+                 "               [--most-typed N] [--default-only] [--word-costs FILE]\n";
     return 2;
   }
   try {

@@ -19,6 +19,7 @@ namespace measure {
 
 const char* const kCatalogues[14] = {"coreutils", "tar", "sed", "grep", "findutils", "diffutils", "bash",
                                      "dpkg",      "apt", "libc", "make", "git",       "gettext-tools", "wget"};
+const char kCatalogueFolder[] = "/usr/share/locale/zh_CN/LC_MESSAGES";
 
 namespace {
 
@@ -65,6 +66,14 @@ std::vector<std::string> ReadMoTranslations(const std::string& path) {
     throw std::runtime_error(path + " is not a message catalogue (" + e.what() + ")");
   }
   return out;
+}
+
+std::vector<std::u16string> CatalogueRuns(const std::string& folder) {
+  std::vector<std::u16string> runs;
+  for (const char* name : kCatalogues)
+    for (const std::string& text : ReadMoTranslations(folder + "/" + name + ".mo"))
+      for (const std::u16string& run : ChineseRuns(U16(text))) runs.push_back(run);
+  return runs;
 }
 
 std::vector<std::u16string> ChineseRuns(const std::u16string& text) {
@@ -211,6 +220,7 @@ void Measure::TypeWord(const std::u16string& word, Tally* t, bool whole) {
     cached = memo_.emplace(word, best).first;
   }
   const Outcome o = cached->second;
+  ++typed_[word];
   if (whole) ++t->words;
   if (o.found) {
     t->keys += o.keys;

@@ -8,8 +8,14 @@
 
 namespace measure {
 
-// The catalogues of packages that every machine of ours has, read in this order.
+// The catalogues of packages that every machine of ours has, read in this
+// order, and the folder they are in.
 extern const char* const kCatalogues[14];
+extern const char kCatalogueFolder[];
+
+// The runs of Chinese text of those catalogues in that folder, in order.
+// Throws std::runtime_error as ReadMoTranslations does.
+std::vector<std::u16string> CatalogueRuns(const std::string& folder);
 
 // The translations of a GNU .mo file (each plural form separately; the
 // header entry left out). Throws std::runtime_error for a file that is
@@ -55,6 +61,10 @@ class Measure {
   Measure(const WordMap& words, bool useInitials) : words_(words), useInitials_(useInitials) {}
   // Splits a run of Chinese characters by longest match and types each word.
   void TypeRun(const std::u16string& run, Tally* t);
+  // How each word of the split was typed (its cheapest way), and how often
+  // it was typed whole.
+  const std::unordered_map<std::u16string, Outcome>& outcomes() const { return memo_; }
+  const std::unordered_map<std::u16string, long>& typed() const { return typed_; }
 
  private:
   size_t LongestWord(const std::u16string& s, size_t from, size_t limit) const;
@@ -64,6 +74,7 @@ class Measure {
   const WordMap& words_;
   bool useInitials_;
   std::unordered_map<std::u16string, Outcome> memo_;
+  std::unordered_map<std::u16string, long> typed_;
 };
 
 // The key that selects the candidate at index (0 to 9) of the line: the

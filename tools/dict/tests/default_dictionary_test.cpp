@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -17,7 +18,10 @@
 #include "ime/engine/composition.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/dict/dict_check.h"
+#include "tools/dict/dict_build.h"
+#include "tools/dict/dict_sources.h"
 #include "tools/dict/dict_text.h"
+#include "tools/dict/first_pages.h"
 #include "tools/dict/measure_support.h"
 
 namespace {
@@ -180,6 +184,32 @@ TEST_F(DefaultDictionaryTest, EverydayWordsAreOnTheFirstRow) {
   }
 }
 
+TEST_F(DefaultDictionaryTest, StandardFormsAndCommonCharactersFirst) {
+  // 账号 before 帐号, its variant form, which the weights type more.
+  std::vector<std::string> zhanghao = Shown("zhanghao");
+  ASSERT_GE(zhanghao.size(), 2u);
+  EXPECT_EQ(zhanghao[0], "账号");
+  EXPECT_EQ(zhanghao[1], "帐号");
+  // Rare characters wait behind the first completions of their syllable,
+  // though the first branch of those is a long one.
+  const struct {
+    const char* letters;
+    const char* first;
+    std::vector<std::string> rare;
+  } cases[] = {
+      {"tou", "头", {"骰", "蘣", "钭", "紏", "緰", "愉"}},
+      {"kong", "空", {"倥", "硿", "箜", "崆", "涳", "羫"}},
+      {"nin", "您", {"拰", "脌", "囜"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> shown = Shown(c.letters);
+    ASSERT_FALSE(shown.empty()) << c.letters;
+    EXPECT_EQ(shown[0], c.first) << c.letters;
+    for (const std::string& rare : c.rare) EXPECT_EQ(std::find(shown.begin(), shown.end(), rare), shown.end()) << c.letters << " " << rare;
+    EXPECT_GE(shown.size(), 4u) << c.letters;  // the page is filled with completions instead
+  }
+}
+
 TEST_F(DefaultDictionaryTest, SanbuIsOfferedUnderItsInitials) {
   // Typed sb, 散步 is on the first page (among the commoner sh words).
   EXPECT_EQ(PageOf("sb", "散步"), 1);
@@ -205,6 +235,7 @@ TEST_F(DefaultDictionaryTest, EverydayModernWordsAreOnTheFirstPageOfTheirSpellin
   }
   ASSERT_GE(words, 100);
   EXPECT_GE(first * 100, words * 95) << first << " of " << words << " on the first page; not:" << missed;
+  std::printf("%d of %d on the first page; not:%s\n", first, words, missed.c_str());
 }
 
 TEST_F(DefaultDictionaryTest, SampledEntriesAreWords) {
@@ -241,6 +272,43 @@ TEST_F(DefaultDictionaryTest, SampledEntriesAreWords) {
   ASSERT_GE(drawn, 300);
   EXPECT_GE(held * 10, drawn * 9) << held << " of " << drawn << " sampled entries still in the table";
   EXPECT_LE(notWords * 200, held) << notWords << " of " << held << " are no words:" << which;
+}
+
+TEST_F(DefaultDictionaryTest, NoNameOnTheFirstPageOfTheCodesTypedMost) {
+  // The measure's text split into the build's words, as its typist splits
+  // it: the first page of each of the 200 codes it types most shows no text
+  // that the sources know only as the name of a person or place (布什 under
+  // bushi, 范玮琪 under fanwei, 金城, 莱索托, 袁承志 were there) but one:
+  // 金城武 waits behind the other words of its code jinchengwu, but that
+  // code's branch holds 进城务工 too, the commonest completion of jincheng,
+  // so the branch comes first and brings it onto the page.
+  dict::SourceSet s;
+  const std::string sources = TEKA_DICT_SOURCES_DIR;
+  s.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
+  s.readings = dict::ReadCharReadings(sources + "/pinyin-pro/package/dist/esm/data/dict1.mjs");
+  s.weights = dict::ReadReadingWeights(TEKA_DICT_WEIGHTS, &s.phrases);
+  s.counts = dict::ReadCorpusCounts(TEKA_DICT_COUNTS, &s.tags);
+  s.reference = dict::ReadReferenceDictionary(sources + "/cc-cedict/package/data/all.js");
+  dict::BuildOptions options;
+  options.keepListing = true;
+  dict::BuildResult built = dict::BuildDictionary(s, options);
+  ASSERT_TRUE(built.table == table_) << "the dictionary in " << TEKA_DICT_DIR << " was not built from " << sources;
+  std::map<std::string, std::vector<std::string>> syllables;
+  for (const dict::SourceWord& w : s.words) {
+    std::string gbk;
+    if (dict::Utf8ToGbk(w.text, &gbk)) syllables.emplace(gbk, w.syllables);
+  }
+  measure::WordMap words = measure::WordsOfListing(built.listing, syllables);
+  std::vector<std::pair<std::string, long>> typed = measure::MostTypedCodes(measure::CatalogueRuns(measure::kCatalogueFolder), words, 200);
+  ASSERT_EQ(typed.size(), 200u);
+  std::vector<std::string> codes;
+  for (const auto& t : typed) codes.push_back(t.first);
+  // The pages are those the user sees: 文件 first under wenjian.
+  ASSERT_EQ(measure::FirstPage("wenjian").at(0), "文件");
+  std::string found;
+  for (const measure::NameOnPage& n : measure::NamesOnFirstPages(codes, s))
+    found += " " + n.code + ":" + n.text + "(" + std::to_string(n.place + 1) + ")";
+  EXPECT_EQ(found, " jincheng:金城武(4)");
 }
 
 TEST_F(DefaultDictionaryTest, WordsWithoutAUsageFrequencyAreGone) {

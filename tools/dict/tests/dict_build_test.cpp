@@ -233,12 +233,22 @@ TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
   dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
   EXPECT_EQ(r.table, GbkLines({"hen 很", "henhao 很好", "hen 拫"}));
   EXPECT_EQ(r.prefixIndex, "h  0\r\nhe 0\r\n");
-  // Behind no more completions than four pages hold: a branch of 45 comes after.
+  // After the completion branch that brings them past four pages, however
+  // long it is (骰 after the branch of touzi under tou), and before the next.
   entries.pop_back();
   for (int i = 0; i < 45; ++i) entries.push_back({"henduo", Gbk("很多"), 5, 0, false});
+  entries.push_back({"henhao", Gbk("很好"), 4, 0, false});
   r = dict::BuildResult();
   dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
-  EXPECT_EQ(r.table.substr(0, 16), GbkLines({"hen 很", "hen 拫"}));
+  std::string expected = GbkLines({"hen 很"});
+  for (int i = 0; i < 45; ++i) expected += GbkLines({"henduo 很多"});
+  EXPECT_EQ(r.table, expected + GbkLines({"hen 拫", "henhao 很好"}));
+  // A code's first spelling waits too when it is rare and the code has
+  // completions (暗转 after 安装); alone, it stays.
+  entries = {{"anzhuan", Gbk("暗转"), 0.14, 0, false}, {"anzhuang", Gbk("安装"), 50, 0, false}, {"anzhuo", Gbk("暗桌"), 0.2, 0, false}};
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(r.table, GbkLines({"anzhuang 安装", "anzhuan 暗转", "anzhuo 暗桌"}));
   // A one-letter block: after the abbreviations.
   entries = {{"a", Gbk("啊"), 10, 0, false}, {"a", Gbk("锕"), 0.01, 0, false}, {"a", Gbk("爱"), 5, 0, true}};
   r = dict::BuildResult();

@@ -137,6 +137,102 @@ TEST(DictAttestation, ReferenceWordsEnterBelowEstablishedWordsOfTheirSpelling) {
   EXPECT_EQ(SpellingsOf(v, "朋友圈"), std::vector<std::string>{"pengyouquan"});
   EXPECT_LT(FreqOf(v, "魏兴郡"), 0);
   EXPECT_EQ(v.attestation.fromReference, 3u);
+  // Which may keep a place among their code's first entries: those the
+  // corpus does not list at all, not 朋友圈 with its placeholder count.
+  for (const dict::VocabularyWord& w : v.words)
+    EXPECT_EQ(w.fromReference, w.gbk == Gbk("微信") || w.gbk == Gbk("网红")) << Utf8(w.gbk);
+}
+
+// A reference entry that names its text a variant of another in one of its
+// definitions, with the definitions given.
+dict::ReferenceWord Defined(std::vector<std::vector<std::string>> readings, std::vector<std::string> definitions,
+                            std::vector<std::string> variantOf = {}) {
+  dict::ReferenceWord r = Reference(std::move(readings), true, false);
+  r.definitions = std::move(definitions);
+  r.variantOf = std::move(variantOf);
+  return r;
+}
+
+TEST(DictAttestation, AStandardFormComesBeforeItsVariantOfTheSameMeaning) {
+  dict::SourceSet s;
+  s.weights["丁"]["ding"] = 95e6;
+  s.counts["丁"] = 60e6;
+  auto both = [&s](const char* text, std::vector<std::string> syllables, double count, double weight) {
+    s.words.push_back({text, syllables, 0});
+    s.counts[text] = count;
+    s.phrases[text] = {{syllables, weight}};
+  };
+  // 帐 is a variant of 账 in one of its senses; 帐号 and 账号 mean the same,
+  // the weights prefer 帐号, but the corpus 账号 (about a third as frequent).
+  s.reference["帐"] = Defined({{"zhang"}}, {"(bound form) curtain; tent", "variant of 賬|账[zhang4]"}, {"账"});
+  both("帐号", {"zhang", "hao"}, 39, 7980);
+  both("账号", {"zhang", "hao"}, 103, 1065);
+  s.reference["帐号"] = Defined({{"zhang", "hao"}}, {"account number; account; username"});
+  s.reference["账号"] = Defined({{"zhang", "hao"}}, {"account number; account; username"});
+  // The standard form used far less than the variant: the variant stays first.
+  both("帐目", {"zhang", "mu"}, 500, 9000);
+  both("账目", {"zhang", "mu"}, 10, 100);
+  s.reference["帐目"] = Defined({{"zhang", "mu"}}, {"accounts"});
+  s.reference["账目"] = Defined({{"zhang", "mu"}}, {"accounts"});
+  // 化 is named a variant of 花 too, but 化开 (to melt) is no 花开.
+  s.reference["化"] = Defined({{"hua"}}, {"to make into; to change into", "variant of 花[hua1]"}, {"花"});
+  both("化开", {"hua", "kai"}, 300, 3000);
+  both("花开", {"hua", "kai"}, 200, 2000);
+  s.reference["化开"] = Defined({{"hua", "kai"}}, {"to melt"});
+  s.reference["花开"] = Defined({{"hua", "kai"}}, {"flowers bloom"});
+  // A word the reference names a variant of another word.
+  both("发帖", {"fa", "tie"}, 200, 3000);
+  both("发贴", {"fa", "tie"}, 300, 4000);
+  s.reference["发贴"] = Defined({{"fa", "tie"}}, {"variant of 發帖|发帖[fa1 tie3]"}, {"发帖"});
+  s.reference["发帖"] = Defined({{"fa", "tie"}}, {"to post (on a forum)"});
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_GT(FreqOf(v, "账号"), FreqOf(v, "帐号"));
+  EXPECT_GT(FreqOf(v, "帐号"), 0);
+  EXPECT_GT(FreqOf(v, "帐目"), FreqOf(v, "账目"));
+  EXPECT_GT(FreqOf(v, "化开"), FreqOf(v, "花开"));
+  EXPECT_GT(FreqOf(v, "发帖"), FreqOf(v, "发贴"));
+  EXPECT_EQ(v.attestation.variantForms, 2u);
+}
+
+TEST(DictAttestation, NamesOnlyByTheirSourcesAndLesserNamesAfterCommonWords) {
+  dict::SourceSet s;
+  s.counts["金城武"] = 7;
+  s.tags["金城武"] = "nr";
+  s.counts["修改器"] = 3;  // a placeholder count: its tag means nothing
+  s.tags["修改器"] = "nr";
+  s.counts["中国"] = 129470;
+  s.tags["中国"] = "ns";
+  s.reference["中国"] = Reference({{"zhong", "guo"}}, true, false);  // "China"
+  s.counts["进程"] = 2589;
+  s.tags["进程"] = "n";
+  s.reference["莱索托"] = Reference({{"lai", "suo", "tuo"}}, false, false);
+  s.reference["莱索托"].name = true;  // "Lesotho": a country
+  s.reference["微信"] = Reference({{"wei", "xin"}}, true, false);
+  s.counts["百度"] = 900;
+  s.tags["百度"] = "nt";  // an organisation: neither a person nor a place
+  const struct {
+    const char* text;
+    bool name;
+  } cases[] = {{"金城武", true}, {"莱索托", true}, {"修改器", false}, {"中国", false}, {"进程", false}, {"微信", false}, {"百度", false},
+               {"无名", false}};
+  for (const auto& c : cases) EXPECT_EQ(dict::IsNameOnly(c.text, s), c.name) << c.text;
+
+  // A lesser name, by a counted tag or the reference, keeps at most 0.4 per
+  // million, below the writer's rare spellings; a placeholder's tag makes
+  // no name.
+  s.weights["丁"]["ding"] = 95e6;
+  s.counts["丁"] = 60e6;
+  auto typed = [&s](const char* text, std::vector<std::string> syllables, double weight) {
+    s.words.push_back({text, syllables, 0});
+    s.phrases[text] = {{syllables, weight}};
+  };
+  typed("金城武", {"jin", "cheng", "wu"}, 3000);
+  typed("莱索托", {"lai", "suo", "tuo"}, 3000);
+  typed("修改器", {"xiu", "gai", "qi"}, 3000);
+  dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_LE(FreqOf(v, "金城武"), 0.4);
+  EXPECT_LE(FreqOf(v, "莱索托"), 0.4);
+  EXPECT_GT(FreqOf(v, "修改器"), 1);
 }
 
 TEST(DictAttestation, AWordOnlyUnderReadingsOfItsCharacters) {
@@ -220,6 +316,33 @@ TEST(DictWriter, TheFirstReferenceWordStaysAmongItsCodesFirstEntries) {
   dict::BuildResult r;
   dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
   EXPECT_EQ(Utf8(r.table), "weixin 威信\r\nweixin 微信\r\nweixing 卫星\r\nweixin 维心\r\nweixin 薇\r\n");
+  // Where a completion is more than ten times as frequent as the code's
+  // first word, the letters are on their way to it: the word of the
+  // reference follows the first completion branch (吻技 after 文件 under
+  // wenji, 文件 25 times 文集), before the next branch and the rare words.
+  entries = {{"wenji", Gbk("文集"), 8, 0, false},      {"wenji", Gbk("吻技"), 0.14, 0, false},
+             {"wenji", Gbk("玟"), 0.01, 0, false},      {"wenjian", Gbk("文件"), 200, 0, false},
+             {"wenjianjia", Gbk("文件夹"), 50, 0, false}, {"wenjie", Gbk("文界"), 1, 0, false}};
+  entries[1].fromReference = true;
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(Utf8(r.table), "wenji 文集\r\nwenjian 文件\r\nwenjianjia 文件夹\r\nwenji 吻技\r\nwenjie 文界\r\nwenji 玟\r\n");
+  // Not outweighed (80 is ten times 8), it stays in place.
+  entries = {entries[0], entries[1], entries[3]};
+  entries[2].freq = 80;
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(Utf8(r.table), "wenji 文集\r\nwenji 吻技\r\nwenjian 文件\r\n");
+  // As the code's first word too; alone, it stays.
+  entries = {{"xueba", Gbk("学霸"), 0.14, 0, false}, {"xuebao", Gbk("学报"), 5, 0, false}, {"xuebai", Gbk("雪白"), 3, 0, false}};
+  entries[0].fromReference = true;
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(Utf8(r.table), "xuebao 学报\r\nxueba 学霸\r\nxuebai 雪白\r\n");
+  entries.resize(1);
+  r = dict::BuildResult();
+  dict::TableWriter(entries, none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(Utf8(r.table), "xueba 学霸\r\n");
 }
 
 TEST(DictCheck, EveryEntryUnderAReadingOfItsText) {
@@ -275,6 +398,7 @@ TEST_F(ReferenceFileTest, ReadsWordsReadingsNamesAndVariants) {
       "[\"王洪文\",\"王洪文\",\"Wang2 Hong2 wen2\",\"Wang Hongwen (1935-1992), one of the Gang of Four\",[],[]],"
       "[\"叙永縣\",\"叙永县\",\"Xu4 yong3 Xian4\",\"Xuyong county in Luzhou\",[],[]],"
       "[\"乢\",\"乢\",\"gai4\",[\"ancient variant of 蓋|盖[gai4]\"],[],[]],"
+      "[\"帳\",\"帐\",\"zhang4\",[\"(bound form) curtain; tent\",\"variant of 賬|账[zhang4]\"],[],[]],"
       "[\"綠\",\"绿\",\"lu:4\",\"green\",[],[]],"
       "[\"綠\",\"绿\",\"lu4\",\"used in 綠林|绿林[lu4 lin2]\",[],[]],"
       "[\"圈兒\",\"圈儿\",\"quan1 r5\",\"circle\",[],[]],"
@@ -283,7 +407,7 @@ TEST_F(ReferenceFileTest, ReadsWordsReadingsNamesAndVariants) {
       "[\"ㄅ\",\"ㄅ\",\"xx5\",\"bopomofo\",[],[]]"
       "]}");
   std::map<std::string, dict::ReferenceWord> words = dict::ReadReferenceDictionary(path);
-  EXPECT_EQ(words.size(), 7u);
+  EXPECT_EQ(words.size(), 8u);
   EXPECT_TRUE(words["账号"].common);
   EXPECT_FALSE(words["账号"].variant);
   EXPECT_EQ(words["账号"].readings, (std::vector<std::vector<std::string>>{{"zhang", "hao"}}));
@@ -291,6 +415,16 @@ TEST_F(ReferenceFileTest, ReadsWordsReadingsNamesAndVariants) {
   EXPECT_FALSE(words["王洪文"].common);
   EXPECT_FALSE(words["叙永县"].common);
   EXPECT_TRUE(words["乢"].variant);
+  EXPECT_EQ(words["乢"].variantOf, std::vector<std::string>{"盖"});
+  // A variant in one sense only: not left out, but named the other's variant.
+  EXPECT_FALSE(words["帐"].variant);
+  EXPECT_EQ(words["帐"].variantOf, std::vector<std::string>{"账"});
+  EXPECT_EQ(words["帐"].definitions, (std::vector<std::string>{"(bound form) curtain; tent", "variant of 賬|账[zhang4]"}));
+  EXPECT_TRUE(words["账号"].variantOf.empty());
+  EXPECT_TRUE(words["王洪文"].name);
+  EXPECT_TRUE(words["叙永县"].name);
+  EXPECT_FALSE(words["微信"].name);
+  EXPECT_FALSE(words["账号"].name);
   EXPECT_EQ(words["绿"].readings, (std::vector<std::vector<std::string>>{{"lv"}, {"lu"}}));
   EXPECT_EQ(words["圈儿"].readings, (std::vector<std::vector<std::string>>{{"quan", "er"}}));
 

@@ -10,6 +10,8 @@
 #include "ime/engine/composition.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/dict/dict_build.h"
+#include "tools/dict/dict_text.h"
+#include "tools/dict/first_pages.h"
 #include "tools/dict/measure_support.h"
 
 namespace {
@@ -130,6 +132,35 @@ TEST(MeasureCatalogue, KeepsOnlyRunsOfChineseCharacters) {
   EXPECT_EQ(measure::ChineseRuns(U16("用法：grep [选项]… 模式\n搜索")),
             (std::vector<std::u16string>{U16("用法"), U16("选项"), U16("模式"), U16("搜索")}));
   EXPECT_TRUE(measure::ChineseRuns(U16("plain ASCII, 123")).empty());
+}
+
+TEST_F(MeasureTest, TheCodesTypedMostAndTheirFirstPages) {
+  auto gbk = [](const char* utf8) {
+    std::string out;
+    EXPECT_TRUE(dict::Utf8ToGbk(utf8, &out));
+    return out;
+  };
+  // Each text under the full spelling of its most frequent entry, with the
+  // initials of its syllables; abbreviations give no spelling.
+  std::vector<dict::ListedEntry> listing = {{"shi", gbk("是"), 9, false},    {"s", gbk("是"), 9, true},
+                                            {"xing", gbk("行"), 3, false},   {"hang", gbk("行"), 5, false},
+                                            {"shishi", gbk("事实"), 4, false}, {"shi", gbk("实"), 2, false}};
+  measure::WordMap words = measure::WordsOfListing(listing, {{gbk("事实"), {"shi", "shi"}}});
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(words[U16("行")].code, "hang");
+  EXPECT_EQ(words[U16("事实")].initials, "ss");
+  EXPECT_EQ(words[U16("是")].initials, "s");
+  // Split by longest match: 事实 once, 是 and 实 twice each under shi, 行
+  // once; ties in code order, at most n.
+  std::vector<std::u16string> runs = measure::ChineseRuns(U16("事实是实，行。"));
+  EXPECT_EQ(measure::MostTypedCodes(runs, words, 5),
+            (std::vector<std::pair<std::string, long>>{{"shi", 2}, {"hang", 1}, {"shishi", 1}}));
+  EXPECT_EQ(measure::MostTypedCodes(runs, words, 1), (std::vector<std::pair<std::string, long>>{{"shi", 2}}));
+  // The first page is what the line shows: eight of the twelve characters.
+  Install(ShiCharacters(), false);
+  EXPECT_EQ(measure::FirstPage("shi"), (std::vector<std::string>{"是", "事", "市", "十", "时", "使", "式", "室"}));
+  EXPECT_EQ(Engine.codeBuffer[0], 0);
+  EXPECT_TRUE(measure::FirstPage("xyz").empty());
 }
 
 }  // namespace
