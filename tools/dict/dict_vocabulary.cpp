@@ -206,6 +206,7 @@ struct Candidate {
   std::vector<double> freqs;  // per reading
   int sources;
   bool fromReference;
+  bool lesserName = false;
 };
 
 // The corpus's tag of a text, where the corpus counts it: the words it lists
@@ -364,7 +365,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     // small to attest it (敛迹 9, 暗转 2) is known to be rare: it is not kept
     // in place among its code's first entries as a word the corpus does not
     // know at all may be (微信).
-    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted && e.count <= 0};
+    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted && e.count <= 0, lesserName};
     for (const PhraseReading& r : offered) {
       if (!readable(we.first, r.syllables)) {
         ++at.readings;
@@ -373,7 +374,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       c.readings.push_back(r);
       double f = Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal);
       if (!counted && !weighted) f *= kReferenceShare;
-      if (lesserName) f = std::min(f * kLesserNameShare, kLesserNameMost);
+      if (lesserName) f *= kLesserNameShare;
       c.freqs.push_back(f);
     }
     if (c.readings.empty()) {
@@ -399,7 +400,8 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     for (size_t i : group.second) {
       const Candidate& t = candidates[i];
       if (t.sources != 1 || misspelt[i]) continue;
-      double best = *std::max_element(t.freqs.begin(), t.freqs.end());
+      // A name is judged by its frequency before the tenth it keeps.
+      double best = *std::max_element(t.freqs.begin(), t.freqs.end()) / (t.lesserName ? kLesserNameShare : 1);
       std::vector<std::string> tc = Utf8Chars(t.text);
       for (size_t j : group.second) {
         const Candidate& u = candidates[j];
@@ -415,6 +417,10 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       }
     }
   }
+  // Lesser names wait like rare spellings.
+  for (Candidate& c : candidates)
+    if (c.lesserName)
+      for (double& f : c.freqs) f = std::min(f, kLesserNameMost);
   // Standard forms: a word that the reference names a variant of another
   // word, or that is written with a character the reference names a variant
   // of another of GB 2312's common level (帐 of 账) and means what the word

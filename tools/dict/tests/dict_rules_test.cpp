@@ -229,7 +229,20 @@ TEST(DictAttestation, NamesOnlyByTheirSourcesAndLesserNamesAfterCommonWords) {
   typed("金城武", {"jin", "cheng", "wu"}, 3000);
   typed("莱索托", {"lai", "suo", "tuo"}, 3000);
   typed("修改器", {"xiu", "gai", "qi"}, 3000);
+  // A name one character off a commoner homophone is judged as a
+  // misspelling by its frequency before the tenth: 近代 is 25 times as
+  // frequent as 金代 (the Jin dynasty), not 50, so 金代 stays, after it.
+  s.words.push_back({"金代", {"jin", "dai"}, 0});
+  s.counts["金代"] = 200;
+  s.reference["金代"] = Reference({{"jin", "dai"}}, false, false);
+  s.reference["金代"].name = true;
+  s.words.push_back({"近代", {"jin", "dai"}, 0});
+  s.counts["近代"] = 2000;
+  s.phrases["近代"] = {{{"jin", "dai"}, 2000}};
   dict::Vocabulary v = dict::CollectVocabulary(s);
+  EXPECT_GT(FreqOf(v, "金代"), 0);
+  EXPECT_LT(FreqOf(v, "金代"), FreqOf(v, "近代"));
+  EXPECT_EQ(v.attestation.misspellings, 0u);
   EXPECT_LE(FreqOf(v, "金城武"), 0.4);
   EXPECT_LE(FreqOf(v, "莱索托"), 0.4);
   EXPECT_GT(FreqOf(v, "修改器"), 1);
