@@ -35,7 +35,7 @@ const size_t kRareDelayLines = 44;
 // completion branch instead (文件, 25 times as frequent as 文集, stays on
 // the first page of wenj and wenji, 吻技 after the branch of wenjian; 卫星
 // is 7 times as frequent as 威信, so 微信 stays in place; 学霸, the first
-// word of xueba, follows the branch of xuebao).
+// word of xueba, follows the branch of xuebai, 雪白).
 const size_t kRareWordsKept = 5;
 const double kKeptCompletionRatio = 10;
 
