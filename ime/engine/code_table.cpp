@@ -38,6 +38,9 @@ int32_t ParseOffset(const char* p, const char* limit) {
 
 CIndexFiles::CIndexFiles()
     : prefix(false, 2048, 2),
+      prefixMemo{},
+      prefixMemoCount(0),
+      prefixMemoNext(0),
       assocLinesTableSize(0),
       finerLines(false),
       finerCount(0),
@@ -241,12 +244,39 @@ void CIndexFiles::RememberFinerFit(const FinerEntry& f, uint8_t fit) {
 
 bool CIndexFiles::LoadPrefixIndex(const char16_t* path) {
   prefix.Close();
+  prefixMemoCount = 0;
+  prefixMemoNext = 0;
   return path != nullptr && path[0] != 0 && prefix.Open(path);
 }
 
 bool CIndexFiles::FindPrefixRange(const char* code, int32_t* start, int32_t* end) {
   if (!prefix.IsOpen() || code == nullptr || code[0] == 0) return false;
   char key[4] = {code[0], code[1] != 0 ? code[1] : ' ', ' ', 0};
+  for (int k = 0; k < prefixMemoCount; ++k) {
+    const PrefixMemo& m = prefixMemo[k];
+    if (m.key[0] == key[0] && m.key[1] == key[1]) {
+      *start = m.start;
+      *end = m.end;
+      return m.found;
+    }
+  }
+  // Looked up as the caller presets it: both -1.
+  int32_t first = -1, last = -1;
+  bool found = FindPrefixRangeInFile(key, &first, &last);
+  PrefixMemo& m = prefixMemo[prefixMemoNext];
+  prefixMemoNext = (prefixMemoNext + 1) % kPrefixMemoSlots;
+  if (prefixMemoCount < kPrefixMemoSlots) ++prefixMemoCount;
+  m.key[0] = key[0];
+  m.key[1] = key[1];
+  m.found = found;
+  m.start = first;
+  m.end = last;
+  *start = first;
+  *end = last;
+  return found;
+}
+
+bool CIndexFiles::FindPrefixRangeInFile(const char* key, int32_t* start, int32_t* end) {
   // The first occurrence of the key anywhere in the text, up to its first NUL.
   uint32_t hit = prefix.FindBytes(key, 3, 0);
   if (hit < prefix.length) {

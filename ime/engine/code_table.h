@@ -45,6 +45,8 @@ class CIndexFiles {
   // and end are preset to -1 by the caller; end may stay -1 (end of file).
   // True when a start was found.
   bool FindPrefixRange(const char* code, int32_t* start, int32_t* end);
+  // The same for the three key bytes, searched in the file.
+  bool FindPrefixRangeInFile(const char* key, int32_t* start, int32_t* end);
   // Range of the code table holding the phrases of an 8-bit key. start and
   // end are preset to -1 by the caller and set only when a line is found.
   void FindAssocRange(const char* key, int32_t* start, int32_t* end);
@@ -78,6 +80,18 @@ class CIndexFiles {
   void FreeAll();
 
   CKeyedLines prefix;
+  // The last prefix lookups and what they found, until the index is opened
+  // again: a key typed letter after letter is looked up once.
+  struct PrefixMemo {
+    char key[2];
+    bool found;
+    int32_t start;
+    int32_t end;
+  };
+  static const int kPrefixMemoSlots = 8;
+  PrefixMemo prefixMemo[kPrefixMemoSlots];
+  int prefixMemoCount;
+  int prefixMemoNext;
   // The association index, and the line index that names for a character
   // of a wide range the lines of its follow-on texts ("size N", then
   // "key start end offset..." lines in key order).

@@ -230,8 +230,13 @@ uint32_t CKeyedLines::FindBytes(const char* s, size_t n, uint32_t from) {
     if (bytes == nullptr) return length;
     // A view holds at least kLineView bytes unless the file ends in it, so
     // an occurrence that starts in its first avail - n + 1 bytes lies whole in it.
-    for (uint32_t i = 0; i + n <= avail; ++i) {
-      if (bytes[i] == s[0] && memcmp(bytes + i, s, n) == 0) return p + i;
+    const char* q = bytes;
+    const char* last = bytes + (avail >= n ? avail - n : 0);
+    while (avail >= n && q <= last) {
+      q = static_cast<const char*>(memchr(q, s[0], size_t(last - q) + 1));
+      if (q == nullptr) break;
+      if (memcmp(q, s, n) == 0) return p + uint32_t(q - bytes);
+      ++q;
     }
     if (p + avail >= length) return length;
     p += avail + 1 > n ? avail + 1 - uint32_t(n) : 1;
