@@ -406,6 +406,9 @@ TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
   noPhrase[5] = LineOffset(lines, phrases[5] - 1);
   std::vector<int32_t> backwards = first10;
   std::swap(backwards[1], backwards[3]);
+  // The same line for 中国 (which follows 中 in key order) and none for 中.
+  std::string longerKey = linesIndex(size, range, first10);
+  longerKey.replace(longerKey.find(Gbk("中") + " "), Gbk("中").size(), Gbk("中国"));
   std::vector<int32_t> outside = first10;
   outside[9] = end;
   struct {
@@ -423,6 +426,7 @@ TEST_F(AssociationTest, TheLineIndexNamesTheLinesOfAWideRange) {
       {"a line outside the range", linesIndex(size, range, outside), false},
       {"a line ending in a bare LF", linesIndex(size, range, first10, "\n"), false},
       {"a number that is no number", linesIndex(size, range + " 12x", first10), false},
+      {"only a longer key's line", longerKey, false},
   };
   for (const auto& c : cases) {
     InstallTable(files);
@@ -471,17 +475,26 @@ TEST_F(AssociationTest, ABigIndexIsReadInPieces) {
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) reversed += *it;
   ASSERT_GT(inOrder.size(), 200000u);
   for (const std::string& index : {inOrder, reversed}) {
+    const bool ordered = index == inOrder;  // halved, so a lookup reads a few pieces
     InstallAssociationIndex(index);
     for (size_t i = 0; i < keys.size(); i += 97) {
       for (size_t j : {i, keys.size() - 1 - i}) {
         int32_t start = -1, end = -1;
+        uint32_t before = IndexFiles.association.reader.bytesRead;
         IndexFiles.FindAssocRange(keys[j].c_str(), &start, &end);
+        if (ordered) {
+          EXPECT_LE(IndexFiles.association.reader.bytesRead - before, 12 * (kIndexPiece + kPieceOverlap)) << j;
+        }
         EXPECT_EQ(start, int32_t(1000 * (j + 1))) << j;
         EXPECT_EQ(end, int32_t(1000 * (j + 1) + 7)) << j;
         // The trail byte between two keys.
         std::string absent = {keys[j][0], char(keys[j][1] + 1)};
         start = end = -1;
+        before = IndexFiles.association.reader.bytesRead;
         IndexFiles.FindAssocRange(absent.c_str(), &start, &end);
+        if (ordered) {
+          EXPECT_LE(IndexFiles.association.reader.bytesRead - before, 12 * (kIndexPiece + kPieceOverlap)) << j;
+        }
         EXPECT_EQ(start, -1) << j;
       }
     }

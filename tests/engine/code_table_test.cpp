@@ -58,8 +58,11 @@ TEST_F(CodeTableTest, AnIndexLongerThanItsReadsGivesTheSameRanges) {
   // a NUL ends the index as it always did.
   std::string tail = "a  0\naa 7\nab 130\n";
   std::vector<std::string> indexes;
-  for (size_t pad : {size_t(1), size_t(2044), size_t(2045), size_t(2046), size_t(2047), size_t(2048), size_t(4093),
-                     size_t(4094), size_t(4095), size_t(9000)}) {
+  // (Keys near the ends of the first piece, of the first view of it, read
+  // on by 256 bytes, and of the second piece.)
+  for (size_t pad : {size_t(1), size_t(2044), size_t(2045), size_t(2046), size_t(2047), size_t(2048), size_t(2297),
+                     size_t(2298), size_t(2302), size_t(2303), size_t(4093), size_t(4094), size_t(4095),
+                     size_t(9000)}) {
     indexes.push_back(std::string(pad - 1, '9') + "\n" + tail);
   }
   for (const std::string& index : indexes) {
@@ -402,6 +405,8 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
     bool vouches;  // a typo reads no more than a few pieces
   } cases[] = {
       {"every range, to the block's end", finer, true},
+      // The next two letters' lines are not the block's.
+      {"a range of the next two letters after them", finer + "sia 0 10\r\n", true},
       {"no finer index", "", false},
       // shv's lines would lie between shu's and the block's end.
       {"the last range short of the block's end", finer.substr(0, finer.rfind(' ')) + " " +
@@ -547,6 +552,7 @@ TEST_F(CodeTableTest, AFinerIndexThatDoesNotFitIsPassedOver) {
       {"another table's size", "size 99\r\n" + good, false},
       {"no size line", good, false},
       {"keys out of order", size + "zho " + at(4) + " " + at(7) + "\r\nzha " + at(1) + " " + at(4) + "\r\n", false},
+      {"a key twice", size + "zha " + at(1) + " " + at(4) + "\r\nzha " + at(1) + " " + at(4) + "\r\n", false},
       {"a range on other lines", size + "zho " + at(7) + " " + at(9) + "\r\n", true},
       {"a range beyond the table", size + "zho " + at(4) + " 99999\r\n", false},
       {"an empty range", size + "zho " + at(4) + " " + at(4) + "\r\n", false},
