@@ -185,6 +185,7 @@ uint32_t CKeyedLines::FindKey(const char* key, size_t keyLength, IndexLineView* 
       }
       if (below) {
         lo = view->next;
+        if (hi < lo) hi = lo;  // that line ran on past hi: nothing is left to halve
       } else {
         hi = mid;
       }
