@@ -186,7 +186,7 @@ BuildResult BuildDictionary(const SourceSet& sources, const BuildOptions& option
   result.attestation = vocabulary.attestation;
   result.readingsOf = TextReadingsOf(vocabulary);
   if (options.keepListing)
-    for (const Entry& e : entries) result.listing.push_back(ListedEntry{e.code, e.gbk, e.freq, e.abbreviation});
+    for (const Entry& e : entries) result.listing.push_back(ListedEntry{e.code, e.gbk, e.freq, e.abbreviation, e.typed});
   TableWriter(entries, associations, options.layout, &result).Write();
   result.finerIndex = MakeFinerIndex(result.table);
   for (const auto& t : associations) result.associationKeys += t.second.size();

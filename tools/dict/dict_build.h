@@ -48,6 +48,7 @@ struct ListedEntry {
   std::string gbk;
   double freq;
   bool abbreviation;
+  double typed = 0;  // the frequency the word lattice ranks by (VocabularyWord::typed)
 };
 
 struct SourceSet {
@@ -108,6 +109,9 @@ struct VocabularyWord {
   std::vector<std::string> syllables;  // canonical toneless
   double freq;                         // on the combined scale (per million)
   bool fromReference = false;          // attested by the reference dictionary alone, unknown to the corpus
+  // The same with the typing weights counting more (kLatticeWeightShare):
+  // what the word lattice ranks by.
+  double typed = 0;
 };
 
 // A character under one of its readings.
@@ -116,6 +120,7 @@ struct CharacterReading {
   std::string reading;  // canonical toneless syllable
   double freq;          // on the combined scale
   double weight;        // the reading's share of the character (orders equal frequencies)
+  double typed = 0;     // as VocabularyWord::typed
 };
 
 struct Vocabulary {
@@ -161,6 +166,7 @@ struct Entry {
   // list at all: rare by its modest frequency, but kept in place among its
   // code's first entries unless a completion far outweighs the code.
   bool fromReference = false;
+  double typed = 0;  // as VocabularyWord::typed, of the entry whose frequency is kept
 };
 
 // Gathers entries, keeping one per (code, text): the highest frequency, and
@@ -168,7 +174,9 @@ struct Entry {
 // a-z are dropped; lve/nve spellings are added as lue/nue too.
 class EntryCollector {
  public:
-  void Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials = false);
+  // typed: the lattice's frequency of the text (below 0: freq).
+  void Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials = false,
+           double typed = -1);
   // Every word under its full spelling(s).
   void AddWords(const Vocabulary& vocabulary);
   // Every character under each reading, and (with abbreviations) under the

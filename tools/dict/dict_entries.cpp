@@ -35,25 +35,30 @@ std::vector<std::string> Spellings(const std::vector<std::string>& syllables) {
 
 }  // namespace
 
-void EntryCollector::Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials) {
+void EntryCollector::Add(const std::string& code, const std::string& gbk, double freq, double tie, bool abbreviation, bool exactInitials,
+                         double typed) {
   if (!IsCode(code)) return;
+  if (typed < 0) typed = freq;
   std::string key = code + '\0' + gbk;
   auto it = index_.find(key);
   if (it == index_.end()) {
     index_.emplace(key, entries_.size());
     entries_.push_back(Entry{code, gbk, freq, tie, abbreviation, exactInitials});
+    entries_.back().typed = typed;
     return;
   }
   Entry& e = entries_[it->second];
   if (e.abbreviation && !abbreviation) {
     // A spelling outranks the same text as an abbreviation of the code.
     e = Entry{code, gbk, freq, tie, false};
+    e.typed = typed;
     return;
   }
   if (abbreviation && !e.abbreviation) return;
   if (freq > e.freq) {
     e.freq = freq;
     e.tie = tie;
+    e.typed = typed;
   }
   e.exactInitials = e.exactInitials || exactInitials;
 }
@@ -61,15 +66,15 @@ void EntryCollector::Add(const std::string& code, const std::string& gbk, double
 void EntryCollector::AddWords(const Vocabulary& vocabulary) {
   for (const VocabularyWord& w : vocabulary.words)
     for (const std::string& code : Spellings(w.syllables)) {
-      Add(code, w.gbk, w.freq, 0, false);
+      Add(code, w.gbk, w.freq, 0, false, false, w.typed);
       entries_[index_[code + '\0' + w.gbk]].fromReference = w.fromReference;
     }
 }
 
 void EntryCollector::AddCharacters(const Vocabulary& vocabulary, bool abbreviations) {
   for (const CharacterReading& c : vocabulary.characters) {
-    for (const std::string& code : Spellings({c.reading})) Add(code, c.gbk, c.freq, c.weight, false);
-    if (abbreviations) Add(c.reading.substr(0, 1), c.gbk, c.freq, c.weight, true);
+    for (const std::string& code : Spellings({c.reading})) Add(code, c.gbk, c.freq, c.weight, false, false, c.typed);
+    if (abbreviations) Add(c.reading.substr(0, 1), c.gbk, c.freq, c.weight, true, false, c.typed);
   }
 }
 
@@ -98,7 +103,7 @@ void EntryCollector::AddInitials(const Vocabulary& vocabulary, int mostFrequent)
       full += s;
       exact = exact && !(s.size() > 1 && s[1] == 'h' && (s[0] == 'z' || s[0] == 'c' || s[0] == 's'));
     }
-    if (initials != full) Add(initials, w.gbk, w.freq, 0, true, exact);
+    if (initials != full) Add(initials, w.gbk, w.freq, 0, true, exact, w.typed);
   }
 }
 

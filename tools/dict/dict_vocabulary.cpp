@@ -33,6 +33,11 @@ const double kAbsentCharWeight = 0.5;
 // edited text; typing follows the former (吧 is typed more often than 把,
 // though printed less often), so they count twice.
 const double kWeightShare = 2.0 / 3.0;
+// The word lattice's frequencies let the weights count more still: the
+// sentence search picks each word of a run the user typed unbroken, which
+// is what the weights record (a conversion typed in an input method); the
+// counts of edited text rank the table's own pages.
+const double kLatticeWeightShare = 0.98;
 
 // A traditional form whose simplified form is another character (說, 樂,
 // 堝) is typed far less often by users of simplified text than its weight
@@ -74,15 +79,16 @@ double Share(double value, double total) { return total > 0 ? value / total * 1e
 
 // The weighted geometric mean of the shares of the sources that exist, each
 // at least its floor; 0 when neither exists.
-double Combine(double count, double countFloor, double countTotal, double weight, double weightFloor, double weightTotal) {
+double Combine(double count, double countFloor, double countTotal, double weight, double weightFloor, double weightTotal,
+               double weightShare = kWeightShare) {
   double logs = 0, parts = 0;
   if (countTotal > 0) {
-    logs += (1 - kWeightShare) * std::log(Share(std::max(count, countFloor), countTotal));
-    parts += 1 - kWeightShare;
+    logs += (1 - weightShare) * std::log(Share(std::max(count, countFloor), countTotal));
+    parts += 1 - weightShare;
   }
   if (weightTotal > 0) {
-    logs += kWeightShare * std::log(Share(std::max(weight, weightFloor), weightTotal));
-    parts += kWeightShare;
+    logs += weightShare * std::log(Share(std::max(weight, weightFloor), weightTotal));
+    parts += weightShare;
   }
   return parts > 0 ? std::exp(logs / parts) : 0;
 }
@@ -204,6 +210,7 @@ struct Candidate {
   std::string gbk;
   std::vector<PhraseReading> readings;
   std::vector<double> freqs;  // per reading
+  std::vector<double> typed;  // per reading, the lattice's
   int sources;
   bool fromReference;
   bool lesserName = false;
@@ -365,7 +372,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     // small to attest it (敛迹 9, 暗转 2) is known to be rare: it is not kept
     // in place among its code's first entries as a word the corpus does not
     // know at all may be (微信).
-    Candidate c{we.first, gbk, {}, {}, attesting, !counted && !weighted && e.count <= 0, lesserName};
+    Candidate c{we.first, gbk, {}, {}, {}, attesting, !counted && !weighted && e.count <= 0, lesserName};
     for (const PhraseReading& r : offered) {
       if (!readable(we.first, r.syllables)) {
         ++at.readings;
@@ -373,9 +380,17 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       }
       c.readings.push_back(r);
       double f = Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal);
-      if (!counted && !weighted) f *= kReferenceShare;
-      if (lesserName) f *= kLesserNameShare;
+      double t = Combine(e.count, kAbsentWordCount, countTotal, r.weight, kAbsentWordWeight, weightTotal, kLatticeWeightShare);
+      if (!counted && !weighted) {
+        f *= kReferenceShare;
+        t *= kReferenceShare;
+      }
+      if (lesserName) {
+        f *= kLesserNameShare;
+        t *= kLesserNameShare;
+      }
       c.freqs.push_back(f);
+      c.typed.push_back(t);
     }
     if (c.readings.empty()) {
       ++at.unreadable;
@@ -419,8 +434,10 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
   }
   // Lesser names wait like rare spellings.
   for (Candidate& c : candidates)
-    if (c.lesserName)
+    if (c.lesserName) {
       for (double& f : c.freqs) f = std::min(f, kLesserNameMost);
+      for (double& f : c.typed) f = std::min(f, kLesserNameMost);
+    }
   // Standard forms: a word that the reference names a variant of another
   // word, or that is written with a character the reference names a variant
   // of another of GB 2312's common level (帐 of 账) and means what the word
@@ -467,6 +484,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
           if (u.readings[m].syllables == t.readings[k].syllables && u.freqs[m] >= kStandardFormRatio * t.freqs[k] &&
               t.freqs[k] > kVariantFormShare * u.freqs[m]) {
             t.freqs[k] = kVariantFormShare * u.freqs[m];
+            t.typed[k] = std::min(t.typed[k], kVariantFormShare * u.typed[m]);
             demoted = true;
           }
     }
@@ -478,8 +496,8 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
       continue;
     }
     for (size_t k = 0; k < candidates[i].readings.size(); ++k)
-      v.words.push_back(
-          VocabularyWord{candidates[i].gbk, candidates[i].readings[k].syllables, candidates[i].freqs[k], candidates[i].fromReference});
+      v.words.push_back(VocabularyWord{candidates[i].gbk, candidates[i].readings[k].syllables, candidates[i].freqs[k], candidates[i].fromReference,
+                                       candidates[i].typed[k]});
   }
   v.unattested = at.unattested;
 
@@ -557,11 +575,17 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     for (size_t i = 0; i < list.size(); ++i) {
       if (split[i] > split[best]) best = i;
       double f = Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal);
+      double t = Combine(count * split[i] / splitTotal, kAbsentCharCount, countTotal, weight[i], kAbsentCharWeight, weightTotal, kLatticeWeightShare);
       auto u = use.find(gbk + list[i]);
-      if (!common) f = std::pow(f, 1 - kUseShare) * std::pow(std::max(u != use.end() ? u->second : 0.0, kAbsentCharUse), kUseShare);
+      if (!common) {
+        double inWords = std::pow(std::max(u != use.end() ? u->second : 0.0, kAbsentCharUse), kUseShare);
+        f = std::pow(f, 1 - kUseShare) * inWords;
+        t = std::pow(t, 1 - kUseShare) * inWords;
+      }
       f *= share;
+      t *= share;
       sum += f;
-      v.characters.push_back(CharacterReading{gbk, list[i], f, split[i] / splitTotal});
+      v.characters.push_back(CharacterReading{gbk, list[i], f, split[i] / splitTotal, t});
     }
     v.mainReading[gbk] = list[best];
     v.charFreq[gbk] = sum;

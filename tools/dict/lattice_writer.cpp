@@ -61,16 +61,20 @@ size_t SharedLetters(const std::string& a, const std::string& b) {
   return n;
 }
 
+// The frequency a word is ranked by: the lattice's own where the listing has one.
+double RankedFreq(const ListedEntry& e) { return e.typed > 0 ? e.typed : e.freq; }
+
 }  // namespace
 
 std::vector<LatticeCode> LatticeCodes(const std::vector<ListedEntry>& listing) {
   double top = 0;
-  for (const ListedEntry& e : listing) top = std::max(top, e.freq);
+  for (const ListedEntry& e : listing) top = std::max(top, RankedFreq(e));
   std::map<std::string, std::vector<LatticeWord>> byCode;
   std::set<std::string> initials;
   for (const ListedEntry& e : listing) {
     if (!IsCode(e.code) || e.gbk.empty() || e.gbk.size() > size_t(kLatticeMaxWordBytes)) continue;
-    double ratio = e.freq > 0 && top > 0 ? top / e.freq : 1e30;
+    double freq = RankedFreq(e);
+    double ratio = freq > 0 && top > 0 ? top / freq : 1e30;
     double cost = kLatticeCostScale * std::log(std::max(ratio, 1.0));
     int c = int(std::lround(std::min(cost, 255.0)));
     if (e.abbreviation) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ime/engine/lattice_format.h"
+#include "tools/dict/dict_build.h"
+#include "tools/dict/dict_text.h"
 #include "tools/dict/lattice_writer.h"
 
 namespace dict {
@@ -63,6 +65,34 @@ TEST(LatticeWriterTest, KeepsTheCheapestWordsOfEachCodeInCodeOrder) {
   EXPECT_TRUE(codes[2].initials);
   EXPECT_EQ(codes[3].code, "zhongguo");
   EXPECT_EQ(codes[3].words[0].cost, 24);
+}
+
+// The table ranks a code's words by print and typing together, the lattice
+// by typing nearly alone: 制定 is printed far more often, 指定 typed more
+// often, so the page shows 制定 first and a sentence takes 指定.
+TEST(LatticeWriterTest, RanksWordsByTheirTypingWeights) {
+  dict::SourceSet s;
+  s.words = {{"制定", {"zhi", "ding"}, 0}, {"指定", {"zhi", "ding"}, 0}};
+  s.counts = {{"制定", 1000}, {"指定", 10}};
+  s.phrases["制定"] = {{{"zhi", "ding"}, 100}};
+  s.phrases["指定"] = {{{"zhi", "ding"}, 300}};
+  dict::BuildOptions options;
+  options.abbreviations = false;
+  options.keepListing = true;
+  dict::BuildResult r = dict::BuildDictionary(s, options);
+  std::string zhiding, first, second;
+  ASSERT_TRUE(dict::Utf8ToGbk("制定", &first) && dict::Utf8ToGbk("指定", &second));
+  ASSERT_TRUE(dict::Utf8ToGbk("zhiding " + std::string("制定\r\nzhiding 指定\r\n"), &zhiding));
+  EXPECT_NE(r.table.find(zhiding), std::string::npos);
+  for (const dict::LatticeCode& c : dict::LatticeCodes(r.listing)) {
+    if (c.code != "zhiding") continue;
+    ASSERT_EQ(c.words.size(), 2u);
+    EXPECT_EQ(c.words[0].gbk, second);
+    EXPECT_EQ(c.words[1].gbk, first);
+    EXPECT_LT(c.words[0].cost, c.words[1].cost);
+    return;
+  }
+  ADD_FAILURE() << "no zhiding in the lattice";
 }
 
 std::vector<dict::LatticeCode> ManyCodes() {
