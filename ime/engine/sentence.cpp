@@ -192,7 +192,8 @@ bool FindSentence(const char* code, char* gbk, int* words) {
     bytes += arcs[e][back[e]].length;
     e -= back[e] + 1;
   }
-  if (bytes > size_t(kSentenceGbkBytes)) return false;
+  // A spelling of apostrophes alone has no word, and no sentence.
+  if (count == 0 || bytes > size_t(kSentenceGbkBytes)) return false;
   size_t at = 0;
   for (int i = count - 1; i >= 0; --i) {
     const Arc& a = arcs[ends[i]][back[ends[i]]];

@@ -249,6 +249,12 @@ TEST_F(SentenceTest, ApostrophesSeparateTheSentencesWords) {
   int words = 0;
   EXPECT_FALSE(FindSentence("xian", gbk, &words));  // one syllable
   EXPECT_FALSE(FindSentence("'", gbk, &words));
+  // Apostrophes alone hold no word: no sentence, not an empty one.
+  for (const char* code : {"''", "'''''"}) {
+    EXPECT_FALSE(FindSentence(code, gbk, &words)) << code;
+    EXPECT_EQ(std::string(gbk), "") << code;
+    EXPECT_EQ(words, 0) << code;
+  }
   EXPECT_FALSE(FindSentence("jin''", gbk, &words) && std::string(gbk).empty());
 }
 
