@@ -125,6 +125,39 @@ void UpdateArcs(const char* code, int n) {
   arcLetters = n;
 }
 
+// covered[e]: the letters [0, e) of coverCode can be cut into pieces that
+// a sentence's words could span: syllables, single initials and learned
+// phrases' codes, with apostrophes between. Every path of words needs such
+// a cut, so without one the lattice is not read for the code at all (a
+// typo such as xiangv would read a page for every span before it). Kept
+// per end like the arcs.
+bool covered[kSentenceMaxLetters + 1];
+char coverCode[kSentenceMaxLetters + 1];
+int coverLetters = 0;
+
+bool Covered(const char* code, int n) {
+  int c = 0;
+  while (c < n && c < coverLetters && coverCode[c] == code[c]) ++c;
+  memcpy(coverCode + c, code + c, size_t(n - c));
+  covered[0] = true;
+  for (int e = c + 1; e <= n; ++e) {
+    if (code[e - 1] == '\'') {
+      covered[e] = covered[e - 1];
+      continue;
+    }
+    bool ok = false;
+    for (int a = e - 1; a >= 0 && e - a <= kSentenceMaxSpan && code[a] != '\'' && !ok; --a) {
+      if (!covered[a]) continue;
+      size_t length = size_t(e - a), t = 0;
+      ok = (length <= kLongestSyllable && IsPinyinSyllable(code + a, length)) || (length == 1 && BeginsPinyinSyllable(code + a, 1)) ||
+           (length >= 2 && PhraseStore.Find(code + a, length, &t) != nullptr);
+    }
+    covered[e] = ok;
+  }
+  coverLetters = n;
+  return covered[n];
+}
+
 int CodeLetters(const char* code) {
   int n = 0;
   while (n < kSentenceMaxLetters && code[n] != 0) ++n;
@@ -153,6 +186,7 @@ bool FindSentence(const char* code, char* gbk, int* words) {
     *words = 1;
     return true;
   }
+  if (!Covered(code, n)) return false;
   UpdateArcs(code, n);
   if (!Lattice.IsOpen()) return false;  // a page did not check out
   int32_t best[kSentenceMaxLetters + 1];
@@ -206,6 +240,7 @@ bool FindSentence(const char* code, char* gbk, int* words) {
 }
 
 void ShiftSentence(int cut) {
+  coverLetters = 0;  // what the letters after the cut can be cut into is found again
   if (cut <= 0 || cut >= arcLetters) {
     arcLetters = 0;
     return;
@@ -225,6 +260,7 @@ void ShiftSentence(int cut) {
 
 void ForgetSentence() {
   arcLetters = 0;
+  coverLetters = 0;
   counted = false;
 }
 
@@ -260,7 +296,7 @@ int32_t FillSentencePage(CCandidateList* list, const char* code, int32_t skip, i
 
 size_t SentenceFixedBytes() {
   size_t phrases = PhraseStore.IsLoaded() ? size_t(kPhraseStoreBytes) + 1 + kPhraseSlots * sizeof(uint16_t) : 0;
-  return sizeof arcs + sizeof Lattice + phrases;
+  return sizeof arcs + sizeof covered + sizeof coverCode + sizeof Lattice + phrases;
 }
 
 bool SentenceHeadsPage() { return headsPage; }

@@ -258,6 +258,28 @@ TEST_F(SentenceTest, ApostrophesSeparateTheSentencesWords) {
   EXPECT_FALSE(FindSentence("jin''", gbk, &words) && std::string(gbk).empty());
 }
 
+// Letters that no syllables or initials can cut up (a typo: v begins no
+// syllable, and only lv and nv are syllables with it) have no sentence, and the lattice is not read for them; a
+// spelling that does cut up is searched as before.
+TEST_F(SentenceTest, LettersNoWordsCanSpellReadNoLatticePage) {
+  InstallDefault();
+  char gbk[kSentenceGbkBytes + 1];
+  int words = 0;
+  for (const char* code : {"xiangv", "jintiangv", "womenqvu", "v'v"}) {
+    ASSERT_TRUE(Lattice.Open(kLatticePath));  // no page read yet
+    EXPECT_FALSE(FindSentence(code, gbk, &words)) << code;
+    EXPECT_EQ(Lattice.bytesRead, 0u) << code;
+  }
+  ASSERT_TRUE(Lattice.Open(kLatticePath));
+  ASSERT_TRUE(FindSentence("jintiantianqi", gbk, &words));
+  EXPECT_EQ(std::string(gbk), Gbk("今天天气"));
+  EXPECT_GT(Lattice.bytesRead, 0u);
+  // Typed on, and taken back to what it was: the same sentence.
+  EXPECT_FALSE(FindSentence("jintiantianqiv", gbk, &words));
+  ASSERT_TRUE(FindSentence("jintiantianqi", gbk, &words));
+  EXPECT_EQ(std::string(gbk), Gbk("今天天气"));
+}
+
 TEST_F(SentenceTest, APartTakenLeavesTheRestWithItsOwnSentence) {
   InstallDefault();
   Type("womenqugongyuan");
