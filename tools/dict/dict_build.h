@@ -112,6 +112,7 @@ struct VocabularyWord {
   // The same with the typing weights counting more (kLatticeWeightShare):
   // what the word lattice ranks by.
   double typed = 0;
+  bool lesserName = false;             // a name or place neither very common nor much typed
 };
 
 // A character under one of its readings.
@@ -167,6 +168,9 @@ struct Entry {
   // code's first entries unless a completion far outweighs the code.
   bool fromReference = false;
   double typed = 0;  // as VocabularyWord::typed, of the entry whose frequency is kept
+  // A lesser name (VocabularyWord::lesserName): never carried onto the first
+  // page of a shorter code by a completion branch.
+  bool lesserName = false;
 };
 
 // Gathers entries, keeping one per (code, text): the highest frequency, and
@@ -232,6 +236,7 @@ class TableWriter {
   void Line(const std::string& code, const std::string& gbk);
   void WriteAssociations(const std::string& code);
   void WriteBranch(size_t lo, size_t hi, size_t depth);
+  bool EndsWithWaitingName(size_t lo, size_t hi, size_t depth) const;
 
   const std::vector<Entry>& entries_;
   const AssociationTable& associations_;

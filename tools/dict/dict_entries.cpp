@@ -67,7 +67,9 @@ void EntryCollector::AddWords(const Vocabulary& vocabulary) {
   for (const VocabularyWord& w : vocabulary.words)
     for (const std::string& code : Spellings(w.syllables)) {
       Add(code, w.gbk, w.freq, 0, false, false, w.typed);
-      entries_[index_[code + '\0' + w.gbk]].fromReference = w.fromReference;
+      Entry& e = entries_[index_[code + '\0' + w.gbk]];
+      e.fromReference = w.fromReference;
+      e.lesserName = w.lesserName;
     }
 }
 

@@ -497,7 +497,7 @@ Vocabulary CollectVocabulary(const SourceSet& sources) {
     }
     for (size_t k = 0; k < candidates[i].readings.size(); ++k)
       v.words.push_back(VocabularyWord{candidates[i].gbk, candidates[i].readings[k].syllables, candidates[i].freqs[k], candidates[i].fromReference,
-                                       candidates[i].typed[k]});
+                                       candidates[i].typed[k], candidates[i].lesserName});
   }
   v.unattested = at.unattested;
 

@@ -21,8 +21,18 @@ namespace {
 // the first page (骰 and 钭 after the whole branch of touzi under tou), and
 // a code's first spelling waits so too when it is rare and the code has
 // completions (暗转 after 安装 under anzhuan).
+//
+// A code whose every spelling is rare, a lesser name among them, is reached
+// through its completions: when its branch is shorter than a page, it ends
+// with those spellings, and written early among the branches of the
+// shorter code it would carry the name onto that code's first page (金城武,
+// the one spelling of jinchengwu, after 进城务工, the commonest completion of
+// jincheng). Such a branch goes after its siblings; under its own code the
+// name keeps its place after the code's completions.
 const double kRareFreq = 0.5;
 const size_t kRareDelayLines = 44;
+// The most candidates a page of the candidate line shows.
+const size_t kPageMost = 10;
 
 // A word that only the reference dictionary attests is rare by its modest
 // frequency; the first of them, when it is among its code's first entries
@@ -64,6 +74,28 @@ void TableWriter::WriteAssociations(const std::string& code) {
     out_->associationLines += block.phrases.size();
     ranges_[block.key] = {start, out_->table.size()};
   }
+}
+
+// True when the branch of entries [lo, hi) (sharing their first depth
+// letters, sorted by code) is no longer than a page and ends with a lesser
+// name: every spelling of its code is rare, a lesser name among them, and
+// waits for its completions; or the code has no spelling and one of its
+// branches ends so.
+bool TableWriter::EndsWithWaitingName(size_t lo, size_t hi, size_t depth) const {
+  if (depth < 2 || hi - lo > kPageMost) return false;
+  size_t own = lo;
+  while (own < hi && entries_[own].code.size() == depth) ++own;
+  if (own == hi) return false;  // no completions: the code's first spelling stays first
+  for (size_t i = lo; i < own; ++i)
+    if (entries_[i].abbreviation || entries_[i].freq >= kRareFreq || (entries_[i].fromReference && i - lo < kRareWordsKept)) return false;
+  if (own > lo) return std::any_of(entries_.begin() + lo, entries_.begin() + own, [](const Entry& e) { return e.lesserName; });
+  for (size_t i = own; i < hi;) {
+    size_t end = i;
+    while (end < hi && entries_[end].code[depth] == entries_[i].code[depth]) ++end;
+    if (EndsWithWaitingName(i, end, depth + 1)) return true;
+    i = end;
+  }
+  return false;
 }
 
 // Entries [lo, hi) share their first depth letters and are sorted by code.
@@ -117,8 +149,11 @@ void TableWriter::WriteBranch(size_t lo, size_t hi, size_t depth) {
     children.push_back(child);
     i = child.hi;
   }
-  if (layout_ == Layout::kFrequencyTrie)
+  if (layout_ == Layout::kFrequencyTrie) {
     std::stable_sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.best > b.best; });
+    std::stable_partition(children.begin(), children.end(),
+                          [this, depth](const Child& c) { return !EndsWithWaitingName(c.lo, c.hi, depth + 1); });
+  }
   size_t passed = 0;  // entries of the completions written before the rare spellings
   bool rareWritten = rare.empty();
   for (const Child& child : children) {

@@ -278,10 +278,8 @@ TEST_F(DefaultDictionaryTest, NoNameOnTheFirstPageOfTheCodesTypedMost) {
   // The measure's text split into the build's words, as its typist splits
   // it: the first page of each of the 200 codes it types most shows no text
   // that the sources know only as the name of a person or place (布什 under
-  // bushi, 范玮琪 under fanwei, 金城, 莱索托, 袁承志 were there) but one:
-  // 金城武 waits behind the other words of its code jinchengwu, but that
-  // code's branch holds 进城务工 too, the commonest completion of jincheng,
-  // so the branch comes first and brings it onto the page.
+  // bushi, 范玮琪 under fanwei, 金城, 莱索托, 袁承志 were there; 金城武, the
+  // one word of jinchengwu, came with 进城务工 under jincheng).
   dict::SourceSet s;
   const std::string sources = TEKA_DICT_SOURCES_DIR;
   s.words = dict::ReadWordList(sources + "/pinyin-pro-data/package/json/complete.json");
@@ -308,7 +306,7 @@ TEST_F(DefaultDictionaryTest, NoNameOnTheFirstPageOfTheCodesTypedMost) {
   std::string found;
   for (const measure::NameOnPage& n : measure::NamesOnFirstPages(codes, s))
     found += " " + n.code + ":" + n.text + "(" + std::to_string(n.place + 1) + ")";
-  EXPECT_EQ(found, " jincheng:金城武(4)");
+  EXPECT_EQ(found, "");
 }
 
 TEST_F(DefaultDictionaryTest, WordsWithoutAUsageFrequencyAreGone) {

@@ -256,6 +256,65 @@ TEST(DictWriter, RareSpellingsFollowTheFirstCompletions) {
   EXPECT_EQ(r.table, GbkLines({"a 啊", "a 爱", "a 锕"}));
 }
 
+TEST(DictWriter, ALesserNameIsNotCarriedOntoTheFirstPageOfAShorterCode) {
+  // 金城武 is the one spelling of jinchengwu, a lesser name, rare, and waits
+  // behind that code's one completion 进城务工, the commonest completion of
+  // jincheng: the short branch of jinchengw goes after the other branches of
+  // jincheng instead of first, so the name is not on the first page the
+  // user sees for jincheng. Under jinchengwu it keeps its place.
+  auto name = [](const char* code, const char* text, double freq) {
+    dict::Entry e{code, Gbk(text), freq, 0, false};
+    e.lesserName = true;
+    return e;
+  };
+  const dict::Entry own[] = {{"jincheng", Gbk("进程"), 50, 0, false}, {"jincheng", Gbk("进城"), 20, 0, false}};
+  const dict::Entry tangchi{"jinchengtangchi", Gbk("金城汤池"), 1, 0, false};
+  const dict::Entry wugong{"jinchengwugong", Gbk("进城务工"), 5, 0, false};
+  const struct {
+    const char* what;
+    std::vector<dict::Entry> wu;  // the entries under jinchengwu
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a lesser name, the code's only spelling",
+       {name("jinchengwu", "金城武", 0.4), wugong},
+       {"jinchengtangchi 金城汤池", "jinchengwugong 进城务工", "jinchengwu 金城武"}},
+      {"a rare word that is no name",
+       {{"jinchengwu", Gbk("进程物"), 0.4, 0, false}, wugong},
+       {"jinchengwugong 进城务工", "jinchengwu 进程物", "jinchengtangchi 金城汤池"}},
+      {"a lesser name behind a common spelling of its code",
+       {{"jinchengwu", Gbk("进城务"), 2, 0, false}, name("jinchengwu", "金城武", 0.4), wugong},
+       {"jinchengwu 进城务", "jinchengwugong 进城务工", "jinchengwu 金城武", "jinchengtangchi 金城汤池"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<dict::Entry> entries(std::begin(own), std::end(own));
+    entries.push_back(tangchi);
+    entries.insert(entries.end(), c.wu.begin(), c.wu.end());
+    std::vector<dict::Entry> ordered = dict::OrderEntries(entries, 8);
+    dict::AssociationTable none;
+    dict::BuildResult r;
+    dict::TableWriter(ordered, none, dict::Layout::kFrequencyTrie, &r).Write();
+    std::vector<std::string> lines{"jincheng 进程", "jincheng 进城"};
+    lines.insert(lines.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(r.table, GbkLines(lines)) << c.what;
+  }
+  // A branch longer than a page already keeps the name off the shorter
+  // code's first page: it stays first.
+  std::vector<dict::Entry> entries(std::begin(own), std::end(own));
+  entries.push_back(tangchi);
+  entries.push_back(name("jinchengwu", "金城武", 0.4));
+  std::vector<std::string> lines{"jincheng 进程", "jincheng 进城"};
+  for (int i = 0; i < 10; ++i) {
+    entries.push_back({"jinchengwugong", Gbk("进城务工"), 5.0 - i * 0.1, 0, false});
+    lines.push_back("jinchengwugong 进城务工");
+  }
+  lines.push_back("jinchengwu 金城武");
+  lines.push_back("jinchengtangchi 金城汤池");
+  dict::AssociationTable none;
+  dict::BuildResult r;
+  dict::TableWriter(dict::OrderEntries(entries, 8), none, dict::Layout::kFrequencyTrie, &r).Write();
+  EXPECT_EQ(r.table, GbkLines(lines));
+}
+
 TEST(DictAssociations, BlocksUnderTheReadingOfTheCommonestPhraseCommonestFirst) {
   dict::Vocabulary v;
   v.words = {{Gbk("长城"), {"chang", "cheng"}, 5}, {Gbk("长大"), {"zhang", "da"}, 9}, {Gbk("常见"), {"chang", "jian"}, 3},

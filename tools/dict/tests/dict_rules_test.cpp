@@ -246,6 +246,12 @@ TEST(DictAttestation, NamesOnlyByTheirSourcesAndLesserNamesAfterCommonWords) {
   EXPECT_LE(FreqOf(v, "金城武"), 0.4);
   EXPECT_LE(FreqOf(v, "莱索托"), 0.4);
   EXPECT_GT(FreqOf(v, "修改器"), 1);
+  // The table writer keeps the lesser names off shorter codes' first pages.
+  for (const auto& c : {std::make_pair("金城武", true), std::make_pair("莱索托", true), std::make_pair("修改器", false)})
+    for (const dict::VocabularyWord& w : v.words)
+      if (w.gbk == Gbk(c.first)) {
+        EXPECT_EQ(w.lesserName, c.second) << c.first;
+      }
 }
 
 TEST(DictAttestation, AWordOnlyUnderReadingsOfItsCharacters) {
