@@ -594,10 +594,12 @@ bool CCodeTable::FinerVouchesAbsent(const LookupCursor& cursor, const char* code
     block[k] = e;
   }
   if (count == 0) return false;
-  // They must follow each other without a gap, with only lines of shorter
-  // codes before the first and after the last, which are read and looked at.
+  // They must follow each other with only lines of shorter codes before the
+  // first, between two of them (the rare characters of the two letters may
+  // follow a branch of their longer codes) and after the last, which are
+  // read and looked at.
   for (int k = 0; k + 1 < count; ++k) {
-    if (block[k].end != block[k + 1].start) return false;
+    if (block[k].end > block[k + 1].start || !OnlyShortCodes(block[k].end, block[k + 1].start)) return false;
   }
   uint32_t head = block[0].start;
   uint32_t tail = block[count - 1].end;

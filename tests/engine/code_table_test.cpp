@@ -448,6 +448,38 @@ TEST_F(CodeTableTest, APrefixNoCodeHasIsAnsweredFromTheFinerIndex) {
     EXPECT_EQ(Lookup("shv"), -1);
     EXPECT_LE(CodeTable.reader.bytesRead - before, 6 * (kReadPiece + kPieceOverlap));
   }
+  // Rare characters of the two letters laid out between two ranges (after
+  // the branch of she): still vouched, and a gap holding a longer code's
+  // line is not.
+  for (bool longer : {false, true}) {
+    std::vector<std::string> gapped = lines;
+    auto shi = std::find_if(gapped.begin(), gapped.end(), [](const std::string& l) { return l.compare(0, 3, "shi") == 0; });
+    shi = gapped.insert(shi, "sh 丙");
+    shi = gapped.insert(shi + 1, longer ? "shv 漏" : "sh 丁");
+    TableFiles withGap = MakeTable(gapped);
+    std::string index = FinerIndexOf(withGap, gapped);
+    if (longer) {
+      // The index as if shv had no lines: the gap between she and shi.
+      size_t at = index.find("shv ");
+      size_t eol = index.find("\r\n", at);
+      index.erase(at, eol + 2 - at);
+    }
+    CodeTable.Close();
+    ASSERT_TRUE(WriteDeviceFile(kTablePath, withGap.table));
+    ASSERT_TRUE(WriteDeviceFile(kIndexPath, withGap.index));
+    ASSERT_TRUE(WriteDeviceFile(u"\\Windows\\Total_MB.id3", index));
+    ASSERT_TRUE(OpenCodeTableFiles(kTablePath));
+    uint32_t before = CodeTable.reader.bytesRead;
+    if (longer) {
+      Lookup("shv");
+      EXPECT_EQ(Candidates(), Expected(gapped, "shv"));
+    } else {
+      EXPECT_EQ(Lookup("shv"), -1);
+      EXPECT_LE(CodeTable.reader.bytesRead - before, 6 * (kReadPiece + kPieceOverlap));
+    }
+    Lookup("sh");
+    EXPECT_EQ(Candidates(), Expected(gapped, "sh")) << longer;
+  }
   // A block whose table has lines the index leaves out: they are found.
   std::vector<std::string> more = lines;
   more.push_back("shv 漏");
