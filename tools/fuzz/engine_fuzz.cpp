@@ -46,6 +46,7 @@
 #include "ime/engine/partial_select.h"
 #include "ime/settings/options.h"
 #include "platform/posix/device_root.h"
+#include "tools/fuzz/fuzz_root.h"
 #include "platform/posix/fake_bar.h"
 #include "platform/posix/fake_registry.h"
 #include "platform/text_converter.h"
@@ -63,7 +64,6 @@ const int32_t kKeys[] = {
 };
 const size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 
-std::string Root;
 CTextConverter Converter;
 bool Trace = false;  // TEKA_FUZZ_TRACE set: each key and the line it leaves go to stderr
 
@@ -90,16 +90,6 @@ void Check(bool condition, const char* what) {
     fprintf(stderr, "engine_fuzz: broken invariant: %s\n", what);
     abort();
   }
-}
-
-void RemoveRoot() {
-  std::error_code error;
-  if (!Root.empty()) std::filesystem::remove_all(Root, error);
-}
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream out(Root + "/Windows/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 // The first one or two bytes of the line's code, as the prefix index keys it.
@@ -333,13 +323,7 @@ void OpenSipWindow() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/teka-fuzz-XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) abort();
-  Root = pattern;
-  mkdir((Root + "/Windows").c_str(), 0755);
-  atexit(RemoveRoot);
-  SetDeviceRoot(Root);
+  MakeFuzzRoot();
   Trace = getenv("TEKA_FUZZ_TRACE") != nullptr;
   Converter.Create();
   Converter.SetCodePage(936);
@@ -362,14 +346,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& table = parts[0];
   const std::string& keys = parts[4];
 
-  WriteFile("Total_MB.txt", table);
+  WriteFuzzFile("Total_MB.txt", table);
   const bool tableIndexes = (flags & 4) == 0;  // a converter is needed to compare texts
   const bool checkLookups = tableIndexes && (flags & 1) != 0;
   const bool checkAssociations = tableIndexes && (flags & 2) != 0;
   if (checkLookups || checkAssociations) SplitTable(table);
-  WriteFile("Total_MB.idx", (flags & 1) != 0 ? MakePrefixIndex(table) : parts[1]);
-  WriteFile("findindex.idx", (flags & 2) != 0 ? MakeAssociationIndex(table) : parts[2]);
-  unlink((Root + "/Windows/TekaFreq.tmp").c_str());
+  WriteFuzzFile("Total_MB.idx", (flags & 1) != 0 ? MakePrefixIndex(table) : parts[1]);
+  WriteFuzzFile("findindex.idx", (flags & 2) != 0 ? MakeAssociationIndex(table) : parts[2]);
+  unlink(FuzzWindowsPath("TekaFreq.tmp").c_str());
   std::string freq = parts[3];
   if ((flags & 8) != 0 && !freq.empty()) {
     size_t want = size_t(kFreqBufferBytes - 20) + size % 40;
@@ -377,9 +361,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     freq.resize(want);
   }
   if (freq.empty()) {
-    unlink((Root + "/Windows/TekaFreq.idx").c_str());
+    unlink(FuzzWindowsPath("TekaFreq.idx").c_str());
   } else {
-    WriteFile("TekaFreq.idx", freq);
+    WriteFuzzFile("TekaFreq.idx", freq);
   }
 
   FakeRegistryReset();
@@ -429,7 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A loaded store writes back its text and one NUL, within its buffer; one
   // that could not hold the whole file leaves it as it was.
   if (storeLoaded) {
-    std::ifstream in(Root + "/Windows/TekaFreq.idx", std::ios::binary);
+    std::ifstream in(FuzzWindowsPath("TekaFreq.idx"), std::ios::binary);
     std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (storePartial) {
       Check(saved == freq, "a frequency file too long for the store was changed");

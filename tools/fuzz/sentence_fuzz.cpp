@@ -46,12 +46,12 @@
 #include "ime/engine/sentence.h"
 #include "ime/settings/options.h"
 #include "platform/posix/device_root.h"
+#include "tools/fuzz/fuzz_root.h"
 #include "tools/dict/lattice_writer.h"
 
 namespace {
 
 const char16_t kLatticePath[] = u"\\Windows\\Total_MB.lat";
-std::string Root;
 std::string SmallLattice;  // a well-formed lattice of a few codes
 
 void Check(bool condition, const char* what) {
@@ -59,16 +59,6 @@ void Check(bool condition, const char* what) {
     fprintf(stderr, "sentence_fuzz: broken invariant: %s\n", what);
     abort();
   }
-}
-
-void WriteFile(const char* name, const std::string& bytes) {
-  std::ofstream out(Root + "/Windows/" + name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-void RemoveRoot() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Root, ignored);
 }
 
 // The spellings of the input's tail: runs of letters and apostrophes.
@@ -148,7 +138,7 @@ void SetChecks(std::string* file) {
 
 void FuzzLattice(std::string file, bool setChecks, const std::vector<std::string>& spellings) {
   if (setChecks) SetChecks(&file);
-  WriteFile("Total_MB.lat", file);
+  WriteFuzzFile("Total_MB.lat", file);
   bool opened = Lattice.Open(kLatticePath);
   std::vector<dict::LatticeCode> codes;
   std::string why;
@@ -213,11 +203,11 @@ void FuzzPhrases(const std::string& part, bool repeated, const std::vector<std::
     while (file.size() < want) file += part;
     file.resize(want);
   }
-  unlink((Root + "/Windows/TekaPhrase.tmp").c_str());
+  unlink(FuzzWindowsPath("TekaPhrase.tmp").c_str());
   if (file.empty()) {
-    unlink((Root + "/Windows/TekaPhrase.idx").c_str());
+    unlink(FuzzWindowsPath("TekaPhrase.idx").c_str());
   } else {
-    WriteFile("TekaPhrase.idx", file);
+    WriteFuzzFile("TekaPhrase.idx", file);
   }
   PhraseStore.Load();
   Check(PhraseStore.IsLoaded(), "the learned phrases not loaded");
@@ -240,7 +230,7 @@ void FuzzPhrases(const std::string& part, bool repeated, const std::vector<std::
   }
   // Learned: each spelling's letters, as a text of their own.
   Lattice.Close();
-  WriteFile("Total_MB.lat", SmallLattice);
+  WriteFuzzFile("Total_MB.lat", SmallLattice);
   Check(Lattice.Open(kLatticePath), "the small lattice refused");
   ForgetSentence();
   std::map<std::string, std::string> learned;
@@ -289,13 +279,7 @@ void FuzzPhrases(const std::string& part, bool repeated, const std::vector<std::
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  std::string pattern = std::string(base) + "/teka-fuzz-XXXXXX";
-  if (mkdtemp(&pattern[0]) == nullptr) abort();
-  Root = pattern;
-  mkdir((Root + "/Windows").c_str(), 0755);
-  atexit(RemoveRoot);
-  SetDeviceRoot(Root);
+  MakeFuzzRoot();
   Options.sentence = 1;
   // GBK of 你 好 你好 中 国 中国: enough for a search to cut and join.
   SmallLattice = dict::MakeLattice({{"guo", {{20, "\xB9\xFA"}}, false},
